@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/session.hpp"
+#include "shell/state.hpp"
+
+namespace velkaro {
+
+// The analysis half asks which network to analyse.
+State runCircuitSelection(Session& session);
+
+} // namespace velkaro

@@ -1,0 +1,10 @@
+#include "info/info_pages.hpp"
+
+namespace velkaro {
+
+void showInfoPages(ConsoleServices& console)
+{
+    console.clearScreen();
+}
+
+} // namespace velkaro

@@ -1,0 +1,31 @@
+#pragma once
+// The printer on this platform: a file ("padro.prn" unless named otherwise)
+// or a character device such as a USB line printer, opened for appending
+// with the first character printed, each byte written at once.
+
+#include "console/printer_port.hpp"
+
+#include <string>
+
+namespace velkaro {
+
+inline constexpr const char* defaultPrinterTarget = "padro.prn";
+
+class FilePrinterPort : public PrinterPort {
+public:
+    explicit FilePrinterPort(std::string target) : target_(std::move(target)) {}
+    ~FilePrinterPort() override;
+    FilePrinterPort(const FilePrinterPort&) = delete;
+    FilePrinterPort& operator=(const FilePrinterPort&) = delete;
+
+    void deliver(unsigned char byte) override;
+
+private:
+    void acquire();
+    void letGo();
+
+    std::string target_;
+    int descriptor_ = -1;
+};
+
+} // namespace velkaro

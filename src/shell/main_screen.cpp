@@ -1,0 +1,119 @@
+#include "shell/main_screen.hpp"
+
+#include <string>
+
+namespace velkaro {
+
+namespace {
+
+constexpr const char* keyLegend =
+    "    < F1 > : info                            < F7 > : exit             ZARVO ";
+constexpr const char* title = " Resistive attenuator design ";
+
+constexpr unsigned char lightShade = 176;
+constexpr unsigned char greaterOrEqual = 242;
+constexpr unsigned char horizontalLine = 196;
+constexpr unsigned char downT = 194;
+constexpr unsigned char verticalLine = 179;
+
+std::string character(unsigned char c) { return std::string(1, static_cast<char>(c)); }
+
+void programPalette(ConsoleServices& console)
+{
+    console.setPalette(colour::background, 0, 0, 40);
+    console.setPalette(colour::highlight, 50, 50, 0);
+    console.setPalette(colour::heading, 0, 50, 40);
+}
+
+// Rows 29 and 30 are written only here, while the window still reaches them.
+void drawLegendAndRule(ConsoleServices& console)
+{
+    console.setColour(colour::heading);
+    console.writeAt(30, 1, keyLegend);
+    console.setTextWindow(1, 30);
+    console.setColour(colour::highlight);
+    for (int column = 1; column <= 80; ++column)
+        console.writeAt(29, column, "_");
+    console.setTextWindow(1, 28);
+}
+
+void drawHeadings(ConsoleServices& console)
+{
+    for (int column = 1; column <= 80; ++column)
+        console.writeAt(1, column, character(lightShade));
+    console.setColour(colour::heading);
+    console.writeAt(1, 25, title);
+    console.writeAt(4, 6, "  Synthesis :");
+    console.writeAt(4, 48, "Analysis :");
+}
+
+void drawInputFields(Session& session)
+{
+    ConsoleServices& console = session.console;
+    const DesignValues& design = session.design;
+    console.setColour(colour::text);
+    console.writeNumbersAt(6, 5, layout::Ro1Template, {design.Ro1});
+    console.writeNumbersAt(6, 24, layout::Ro2Template, {design.Ro2});
+    console.writeNumbersAt(8, 13, layout::LTemplate, {design.L});
+    console.writeAt(10, 7, "Stroke m for Lmin ");
+    console.writeAt(4, 24, "  Ro1   Ro2 ");
+    console.writeAt(4, 30, character(greaterOrEqual));
+    console.writeAt(5, 5, layout::synthesisRule);
+}
+
+void drawMainScreen(Session& session)
+{
+    ConsoleServices& console = session.console;
+    drawLegendAndRule(console);
+    drawHeadings(console);
+    drawInputFields(session);
+    drawNetworkPanels(console);
+}
+
+} // namespace
+
+State enterAtFaultReEntryPoint(Session& session)
+{
+    // Whatever was open when the fault came is let go; a save cut short
+    // leaves the previous state file as it was.
+    session.console.files().abandonFile(session.stateFileNumber);
+    session.design.Ro1 = defaultTermination;
+    session.design.Ro2 = defaultTermination;
+    session.console.setScreenMode();
+    return enterAtPaletteStep(session);
+}
+
+State enterAtPaletteStep(Session& session)
+{
+    programPalette(session.console);
+    return enterAtClearingStep(session);
+}
+
+State enterAtClearingStep(Session& session)
+{
+    session.console.clearScreen();
+    drawMainScreen(session);
+    return State::RecomputeSynthesis;
+}
+
+void drawNetworkPanels(ConsoleServices& console)
+{
+    for (int column = 6; column <= 39; ++column)
+        console.writeAt(14, column, character(horizontalLine));
+    console.writeAt(14, 24, character(downT));
+    console.writeAt(15, 24, character(verticalLine));
+    for (int column = 6; column <= 39; ++column)
+        console.writeAt(19, column, character(horizontalLine));
+    for (int column : {13, 34}) {
+        console.writeAt(19, column, character(downT));
+        console.writeAt(20, column, character(verticalLine));
+    }
+    console.writeAt(14, 8, " Rt1 =     ");
+    console.writeAt(14, 29, " Rt2 =   ");
+    console.writeAt(16, 15, "     Rt3 =");
+    console.writeAt(21, 8, " Rp1 =   ");
+    console.writeAt(21, 29, " Rp2 =   ");
+    console.writeAt(19, 18, "  Rp3 =     ");
+}
+
+} // namespace velkaro

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "console/console.hpp"
+#include "shell/session.hpp"
+
+namespace velkaro {
+
+// Runs the program from its start to the end of the run; returns the exit status.
+int runProgram(ConsoleServices& console);
+int runProgram(Session& session);
+
+} // namespace velkaro

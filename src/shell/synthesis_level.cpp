@@ -1,0 +1,96 @@
+#include "shell/synthesis_level.hpp"
+
+#include "info/info_pages.hpp"
+#include "report/report_heading.hpp"
+#include "report/synthesis_report.hpp"
+#include "shell/main_screen.hpp"
+#include "shell/screen_saver.hpp"
+#include "state/state_file.hpp"
+#include "synthesis/synthesis.hpp"
+
+#include <cmath>
+#include <string>
+
+namespace velkaro {
+
+namespace {
+
+struct ValueEntry {
+    const char* prompt;
+    float DesignValues::*value;
+    int row;
+    int column;
+    const char* numberTemplate;
+};
+
+const ValueEntry Ro1Entry{"  Ro1 / ohm : ", &DesignValues::Ro1, 6, 5, layout::Ro1Template};
+const ValueEntry Ro2Entry{"  Ro2 / ohm : ", &DesignValues::Ro2, 6, 24, layout::Ro2Template};
+const ValueEntry LEntry{"  L / dB : ", &DesignValues::L, 8, 13, layout::LTemplate};
+
+void enterValue(Session& session, const ValueEntry& entry)
+{
+    ConsoleServices& console = session.console;
+    float& value = session.design.*entry.value;
+    console.writeAt(12, 5, std::string(35, ' '));
+    console.moveCursor(12, 5);
+    value = std::fabs(console.readNumber(entry.prompt));
+    console.writeNumbersAt(entry.row, entry.column, entry.numberTemplate, {value});
+    // Puts the label of L back after "m" has shown the minimum loss in its place.
+    if (&entry != &LEntry)
+        console.writeNumbersAt(8, 13, layout::LTemplate, {session.design.L});
+}
+
+void switchToAnalysis(ConsoleServices& console)
+{
+    console.writeAt(5, 5, std::string(70, ' '));
+    console.writeAt(5, 45, layout::analysisRule);
+}
+
+} // namespace
+
+void saveAndEndRun(Session& session)
+{
+    saveStateFile(session);
+    session.console.endRun();
+}
+
+State runSynthesisLevel(Session& session)
+{
+    ConsoleServices& console = session.console;
+    for (;;) {
+        const KeyString key = console.nextKey();
+        if (lastCharacterIs(key, code::f7))
+            saveAndEndRun(session);
+        if (lastCharacterIs(key, code::f1)) {
+            showInfoPages(console);
+            console.clearScreen();
+            return State::ClearingStep;
+        }
+        if (lastCharacterIs(key, code::rightArrow) || lastCharacterIs(key, code::tab)) {
+            switchToAnalysis(console);
+            return State::CircuitSelection;
+        }
+        if (lastCharacterIs(key, code::f5)) {
+            printReportHeading(console);
+            continue;
+        }
+        if (lastCharacterIs(key, code::f6)) {
+            printSynthesisReport(console, session.design, session.synthesis);
+            continue;
+        }
+        if (key == "1" || key == "2" || key == "l" || key == "L") {
+            enterValue(session, key == "1" ? Ro1Entry : key == "2" ? Ro2Entry : LEntry);
+            return State::RecomputeSynthesis;
+        }
+        if (key == "m") {
+            minimumLoss(session);
+            return State::RecomputeSynthesis;
+        }
+        if (lastCharacterIs(key, code::screenSaver)) {
+            runScreenSaver(console);
+            return State::PaletteStep;
+        }
+    }
+}
+
+} // namespace velkaro
