@@ -1,1 +1,178 @@
-int main() { return 0; }
+// The command line, the checks that the terminal can be used, and the one
+// place where the run's end, a signal or an internal error becomes the exit
+// status. Everything that changes the terminal lives inside the try block, so
+// the terminal is whole again before any message is printed.
+
+#include "console/console.hpp"
+#include "platform/curses_terminal.hpp"
+#include "platform/file_printer_port.hpp"
+#include "platform/posix_file_system.hpp"
+#include "platform/system_clock.hpp"
+#include "shell/program.hpp"
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int usageError = 2;
+constexpr int internalErrorStatus = 1;
+
+constexpr const char* usage =
+    "Usage: velkaro [--printer PATH]\n"
+    "       velkaro --help | --version\n"
+    "\n"
+    "Designs resistive attenuators on a full-screen terminal of at least\n"
+    "80 by 30 characters. The design is kept in padro.dat in the current\n"
+    "directory.\n"
+    "\n"
+    "Options:\n"
+    "  --printer PATH   where printed reports go: a file, appended to, or a\n"
+    "                   character device such as a line printer\n"
+    "                   (default: padro.prn in the current directory)\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n";
+
+struct Options {
+    std::string printerTarget = velkaro::defaultPrinterTarget;
+    bool help = false;
+    bool version = false;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    constexpr std::string_view printerOption = "--printer";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == printerOption) {
+            if (i + 1 >= argc)
+                throw UsageError{"option --printer needs a path"};
+            options.printerTarget = argv[++i];
+        } else if (argument.starts_with(printerOption) && argument.size() > printerOption.size() &&
+                   argument[printerOption.size()] == '=') {
+            options.printerTarget = std::string(argument.substr(printerOption.size() + 1));
+        } else if (argument.starts_with("-")) {
+            throw UsageError{"unknown option " + std::string(argument)};
+        } else {
+            throw UsageError{"unexpected argument " + std::string(argument)};
+        }
+        if (options.printerTarget.empty())
+            throw UsageError{"option --printer needs a path"};
+    }
+    return options;
+}
+
+bool codesetIsUtf8()
+{
+    const char* codeset = ::nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The screen is drawn in Unicode whatever the user's locale says; the
+// terminal is assumed to understand UTF-8, as practically all do.
+void chooseLocale()
+{
+    std::setlocale(LC_ALL, "");
+    if (!codesetIsUtf8())
+        std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+// Why the terminal cannot be used, or nothing when it can (as far as can be
+// told before ncurses has looked at it).
+std::optional<std::string> terminalProblem()
+{
+    if (!::isatty(STDIN_FILENO))
+        return "standard input is not a terminal";
+    if (!::isatty(STDOUT_FILENO))
+        return "standard output is not a terminal";
+    const char* type = std::getenv("TERM");
+    if (!type || !*type)
+        return "TERM is not set, so the kind of terminal is unknown";
+    if (std::string_view(type) == "dumb")
+        return "the terminal is a dumb one (TERM=dumb) and cannot show a full screen";
+    return std::nullopt;
+}
+
+int run(const Options& options)
+{
+    velkaro::CursesTerminal terminal;
+    velkaro::PosixFileSystem fileSystem;
+    velkaro::FilePrinterPort printerPort(options.printerTarget);
+    velkaro::SystemClock clock;
+    velkaro::ConsoleServices console{velkaro::ConsoleEdges{terminal, printerPort, fileSystem, clock}};
+    return velkaro::runProgram(console);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    try {
+        options = parseOptions(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "velkaro: " << error.message << "\n" << usage;
+        return usageError;
+    }
+    if (options.help) {
+        std::cout << usage;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "velkaro " << VELKARO_VERSION << "\n";
+        return 0;
+    }
+
+    if (const auto problem = terminalProblem()) {
+        std::cerr << "velkaro: " << *problem << "\n";
+        return usageError;
+    }
+    chooseLocale();
+
+    int leaveSignal = 0;
+    try {
+        return run(options);
+    } catch (const velkaro::TerminalUnavailable& error) {
+        const char* type = std::getenv("TERM");
+        std::cerr << "velkaro: cannot use the terminal (TERM=" << (type ? type : "") << "): " << error.what()
+                  << "\n";
+        return usageError;
+    } catch (const velkaro::LeaveRequested& leave) {
+        leaveSignal = leave.signalNumber;
+    } catch (const std::exception& error) {
+        std::cerr << "velkaro: internal error: " << error.what() << "\n";
+        return internalErrorStatus;
+    } catch (...) {
+        std::cerr << "velkaro: internal error: unexpected exception\n";
+        return internalErrorStatus;
+    }
+
+    if (leaveSignal <= 0)
+        return 0;
+    // Die of the signal that asked us to leave, now that the terminal is
+    // restored, so that whoever sent it sees what they expect.
+    std::cout.flush();
+    std::signal(leaveSignal, SIG_DFL);
+    std::raise(leaveSignal);
+    return 128 + leaveSignal;
+}
