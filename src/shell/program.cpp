@@ -50,12 +50,22 @@ int runProgram(Session& session)
     // whole run. A fault abandons whatever ran and the chain goes on from the
     // fault re-entry point; destructors close what the abandoned routines held.
     State state = State::LoadStateFile;
+    // A loss or termination that faults the recompute would fault it again on
+    // every rebuild, and the run would spin without ever reading a key. When
+    // the recompute of a rebuild faults again, the synthesis level takes over
+    // with the panels empty, so the user can enter a value that works.
+    bool rebuildingAfterFault = false;
     try {
         for (;;) {
             try {
-                state = runState(session, state);
+                const State next = runState(session, state);
+                if (state == State::RecomputeSynthesis)
+                    rebuildingAfterFault = false;
+                state = next;
             } catch (const Fault&) {
-                state = State::FaultReEntry;
+                const bool faultedAgain = rebuildingAfterFault && state == State::RecomputeSynthesis;
+                rebuildingAfterFault = !faultedAgain;
+                state = faultedAgain ? State::SynthesisLevel : State::FaultReEntry;
             }
         }
     } catch (const RunEnded& end) {
