@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Signals from outside: the terminal is restored and velkaro dies of the
+# signal, so that its parent sees the usual status.
+# Usage: test_signals.sh VELKARO
+VELKARO=${1:?usage: test_signals.sh VELKARO}
+. "$(dirname "$0")/lib.sh"
+
+killed_by() {
+    local signal=$1 status=$2
+    start_velkaro
+    wait_for_main_screen
+    kill -"$signal" "$(velkaro_pid)"
+    expect_status "$status"
+    expect_no_file padro.dat
+    expect_terminal_restored
+}
+
+test_sigterm() {
+    killed_by TERM 143
+}
+
+test_sighup() {
+    killed_by HUP 129
+}
+
+# Outside number entry there is nothing to break: SIGINT leaves.
+test_sigint_on_main_screen() {
+    killed_by INT 130
+}
+
+# While waiting in number entry too.
+test_sigterm_during_entry() {
+    start_velkaro
+    wait_for_main_screen
+    type_text 1
+    wait_for_text "Ro1 / ohm : ?"
+    kill -TERM "$(velkaro_pid)"
+    expect_status 143
+    expect_terminal_restored
+}
+
+run_tests test_sigterm test_sighup test_sigint_on_main_screen test_sigterm_during_entry
