@@ -181,66 +181,48 @@ TEST(NumberSyntaxEntryRobustness, SurvivesArbitraryBytes) {
 
 // ---- round trip through the general number format -----------------------------
 
-struct RoundTripCase {
-  float value;
-};
-
-std::ostream& operator<<(std::ostream& os, const RoundTripCase& c) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9g (bits %08x)", static_cast<double>(c.value),
-                static_cast<unsigned>(std::bit_cast<std::uint32_t>(c.value)));
-  return os << text;
-}
-
 // Exact halfway cases at the seventh digit round to even in printf but away
 // from zero in the general format; those have their own example rows.
 bool isTieAtSevenDigits(float value) {
   char text[200];
   std::snprintf(text, sizeof text, "%.150e", std::fabs(static_cast<double>(value)));
   const std::string exact(text);
-  const std::string rest = exact.substr(8, exact.find('e') - 8);  // "d.dddddd" then the rest
+  const std::string rest = exact.substr(8, exact.find('e') - 8);  // the digits after the seventh
   return rest.find_first_not_of('0', 1) == std::string::npos && rest[0] == '5';
 }
 
-std::vector<RoundTripCase> roundTripCases() {
-  std::vector<RoundTripCase> cases;
+std::vector<float> roundTripValues() {
+  std::vector<float> values;
   for (int power = -45; power <= 38; ++power) {
     const float p = std::strtof(("1e" + std::to_string(power)).c_str(), nullptr);
-    cases.push_back({p});
-    cases.push_back({-p});
-    cases.push_back({p / 3.0f});
-    cases.push_back({std::nextafter(p, 0.0f)});
+    values.insert(values.end(), {p, -p, p / 3.0f, std::nextafter(p, 0.0f)});
   }
-  for (int power = -149; power <= 127; ++power) cases.push_back({std::ldexp(1.0f, power)});
-  cases.push_back({1.0f / 3.0f});
-  cases.push_back({FLT_MAX});
-  cases.push_back({FLT_MIN});
-  cases.push_back({std::numeric_limits<float>::denorm_min()});
+  for (int power = -149; power <= 127; ++power) values.push_back(std::ldexp(1.0f, power));
+  values.insert(values.end(), {1.0f / 3.0f, FLT_MAX, FLT_MIN, std::numeric_limits<float>::denorm_min()});
   std::mt19937 random(7u);
-  while (cases.size() < 3000) {
+  while (values.size() < 3000) {
     const float v = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-    if (std::isfinite(v)) cases.push_back({v});
+    if (std::isfinite(v)) values.push_back(v);
   }
-  return cases;
+  return values;
 }
 
-class NumberSyntaxRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(NumberSyntaxRoundTrip, ReadsBackTheSevenDigitRounding) {
-  const float value = GetParam().value;
-  if (value != 0.0f && isTieAtSevenDigits(value)) GTEST_SKIP() << "tie, covered by example rows";
-  char rounded[64];
-  std::snprintf(rounded, sizeof rounded, "%.6e", static_cast<double>(value));
-  const float expected = std::strtof(rounded, nullptr);
-
-  const std::string text = formatGeneralNumber(value);
-  const ScannedNumber number = scanLeadingNumber(text);
-  EXPECT_EQ(number.length, text.size()) << text;
-  EXPECT_FALSE(number.tooLarge) << text;
-  EXPECT_EQ(number.value, expected) << text;
+TEST(NumberSyntaxRoundTrip, ReadsBackTheSevenDigitRoundingOfWhatTheGeneralFormatWrote) {
+  for (const float value : roundTripValues()) {
+    if (value != 0.0f && isTieAtSevenDigits(value)) continue;  // covered by the example rows
+    char rounded[64];
+    std::snprintf(rounded, sizeof rounded, "%.6e", static_cast<double>(value));
+    const float expected = std::strtof(rounded, nullptr);
+    const std::string text = formatGeneralNumber(value);
+    const ScannedNumber number = scanLeadingNumber(text);
+    char bits[32];
+    std::snprintf(bits, sizeof bits, "%.9g (bits %08x)", static_cast<double>(value),
+                  static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
+    ASSERT_EQ(number.length, text.size()) << bits << " written as " << text;
+    ASSERT_FALSE(number.tooLarge) << bits << " written as " << text;
+    ASSERT_EQ(number.value, expected) << bits << " written as " << text;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(NumberSyntax, NumberSyntaxRoundTrip, ::testing::ValuesIn(roundTripCases()));
 
 }  // namespace
 }  // namespace velkaro
