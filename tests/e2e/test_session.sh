@@ -74,4 +74,33 @@ test_small_window() {
     expect_terminal_restored
 }
 
-run_tests test_session_tmux_terminal test_session_xterm_terminal test_burst_of_keys test_small_window
+title_gone() {
+    ! screen_has "Resistive attenuator design"
+}
+
+# Ctrl+U blanks the screen until a key goes down.
+test_screen_saver() {
+    start_velkaro
+    wait_for_main_screen
+    press C-u
+    e2e_wait "the screen to go blank" title_gone
+    type_text x
+    wait_for_main_screen
+    press F7
+    expect_status 0
+}
+
+# A typed character is taken in code page 437: the section sign is code 21,
+# the same as Ctrl+U.
+test_typed_unicode_character() {
+    start_velkaro
+    wait_for_main_screen
+    type_text "§"
+    e2e_wait "the screen to go blank" title_gone
+    type_text x
+    wait_for_main_screen
+    press F7
+    expect_status 0
+}
+
+run_tests test_screen_saver test_typed_unicode_character test_session_tmux_terminal test_session_xterm_terminal test_burst_of_keys test_small_window
