@@ -1,9 +1,7 @@
 #include "analysis/circuit_selection.hpp"
 
 #include "analysis/network_analysis.hpp"
-#include "info/info_pages.hpp"
 #include "shell/main_screen.hpp"
-#include "shell/screen_saver.hpp"
 #include "shell/synthesis_level.hpp"
 
 #include <string>
@@ -38,11 +36,8 @@ State runCircuitSelection(Session& session)
         const KeyString key = console.nextKey();
         if (lastCharacterIs(key, code::f7))
             saveAndEndRun(session);
-        if (lastCharacterIs(key, code::f1)) {
-            showInfoPages(console);
-            console.clearScreen();
-            return State::ClearingStep;
-        }
+        if (lastCharacterIs(key, code::f1))
+            return showInfoPagesAndRebuild(session);
         if (lastCharacterIs(key, code::leftArrow) || lastCharacterIs(key, code::tab)) {
             backToSynthesis(console);
             return State::SynthesisLevel;
@@ -57,8 +52,7 @@ State runCircuitSelection(Session& session)
             analysePiNetwork(console, design.Ro1, design.Ro2, design.Rp1, design.Rp2, design.Rp3,
                              session.piAnalysis);
         } else if (lastCharacterIs(key, code::screenSaver)) {
-            runScreenSaver(console);
-            return State::PaletteStep;
+            return runScreenSaverAndRebuild(session);
         }
     }
 }

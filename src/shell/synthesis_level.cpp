@@ -54,6 +54,19 @@ void saveAndEndRun(Session& session)
     session.console.endRun();
 }
 
+State showInfoPagesAndRebuild(Session& session)
+{
+    showInfoPages(session.console);
+    session.console.clearScreen();
+    return State::ClearingStep;
+}
+
+State runScreenSaverAndRebuild(Session& session)
+{
+    runScreenSaver(session.console);
+    return State::PaletteStep;
+}
+
 State runSynthesisLevel(Session& session)
 {
     ConsoleServices& console = session.console;
@@ -61,11 +74,8 @@ State runSynthesisLevel(Session& session)
         const KeyString key = console.nextKey();
         if (lastCharacterIs(key, code::f7))
             saveAndEndRun(session);
-        if (lastCharacterIs(key, code::f1)) {
-            showInfoPages(console);
-            console.clearScreen();
-            return State::ClearingStep;
-        }
+        if (lastCharacterIs(key, code::f1))
+            return showInfoPagesAndRebuild(session);
         if (lastCharacterIs(key, code::rightArrow) || lastCharacterIs(key, code::tab)) {
             switchToAnalysis(console);
             return State::CircuitSelection;
@@ -86,10 +96,8 @@ State runSynthesisLevel(Session& session)
             minimumLoss(session);
             return State::RecomputeSynthesis;
         }
-        if (lastCharacterIs(key, code::screenSaver)) {
-            runScreenSaver(console);
-            return State::PaletteStep;
-        }
+        if (lastCharacterIs(key, code::screenSaver))
+            return runScreenSaverAndRebuild(session);
     }
 }
 

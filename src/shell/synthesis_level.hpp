@@ -8,7 +8,12 @@ namespace velkaro {
 // Waits for commands while the synthesis panel is live.
 State runSynthesisLevel(Session& session);
 
-// F7 at either level: the state file is written, then the run ends.
+// The keys both levels share.
+// F7: the state file is written, then the run ends.
 [[noreturn]] void saveAndEndRun(Session& session);
+// F1: the info pages, then the main screen rebuilt from the clearing step.
+State showInfoPagesAndRebuild(Session& session);
+// The key of character 21: the screen saver, then a rebuild from the palette step.
+State runScreenSaverAndRebuild(Session& session);
 
 } // namespace velkaro
