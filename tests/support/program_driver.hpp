@@ -26,7 +26,9 @@ public:
         type(keys::enter);
     }
 
-    // Runs until the script is used up; returns the exit status if the run ended.
+    // Runs from the start of a run until the script is used up; returns the
+    // exit status if the run ended. A second call is a new run on the same
+    // console, files and printer.
     std::optional<int> run()
     {
         try {
