@@ -141,16 +141,19 @@ CursesTerminal::CursesTerminal()
     for (std::size_t i = 0; i < caughtCount; ++i)
         ::sigaction(caughtSignals[i], nullptr, &previousActions_[i]);
 
+    try {
+        probeTerminalType();
+    } catch (...) {
+        closeWakePipe();
+        throw;
+    }
     curses_ = ::newterm(nullptr, stdout, stdin);
     if (!curses_) {
         closeWakePipe();
-        throw TerminalUnavailable("the terminal type is unknown to ncurses");
+        throw TerminalUnavailable("ncurses cannot start on this terminal");
     }
     terminalExists = true;
     try {
-        const char* cursorAddress = ::tigetstr(const_cast<char*>("cup"));
-        if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1))
-            throw TerminalUnavailable("the terminal cannot place the cursor");
         setUpCurses();
         setUpColours();
         installSignalHandlers();
@@ -174,6 +177,23 @@ CursesTerminal::~CursesTerminal()
     std::fflush(stdout);
     terminalExists = false;
     closeWakePipe();
+}
+
+// Asks the terminal database before newterm does: a newterm that fails
+// leaves memory behind and says nothing about why.
+void CursesTerminal::probeTerminalType()
+{
+    int verdict = 0;
+    if (::setupterm(nullptr, STDOUT_FILENO, &verdict) != OK) {
+        if (verdict < 0)
+            throw TerminalUnavailable("the terminal database (terminfo) cannot be found");
+        throw TerminalUnavailable("the terminal type is unknown, or too simple for a full screen");
+    }
+    const char* cursorAddress = ::tigetstr("cup");
+    const bool canPlaceCursor = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+    ::del_curterm(cur_term);
+    if (!canPlaceCursor)
+        throw TerminalUnavailable("the terminal cannot place the cursor");
 }
 
 void CursesTerminal::setUpCurses()

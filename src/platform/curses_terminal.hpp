@@ -56,6 +56,7 @@ private:
         bool bright = false; // drawn bold, for terminals with only eight colours
     };
 
+    void probeTerminalType();
     void setUpCurses();
     void setUpColours();
     void installSignalHandlers();
