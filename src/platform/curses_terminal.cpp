@@ -170,13 +170,23 @@ CursesTerminal::CursesTerminal()
 
 CursesTerminal::~CursesTerminal()
 {
-    ::curs_set(1);
     ::endwin();
     restoreSignalHandlers();
     ::delscreen(curses_);
     std::fflush(stdout);
     terminalExists = false;
+    // A signal that came after the last look would otherwise be lost; it
+    // gets its old handling now that the terminal is whole again.
+    unsigned char bytes[16];
+    ssize_t count = 0;
+    int lateSignal = 0;
+    while ((count = ::read(wakePipe_[0], bytes, sizeof bytes)) > 0)
+        for (ssize_t i = 0; i < count && lateSignal == 0; ++i)
+            if (bytes[i] != SIGWINCH)
+                lateSignal = bytes[i];
     closeWakePipe();
+    if (lateSignal != 0)
+        ::raise(lateSignal);
 }
 
 // Asks the terminal database before newterm does: a newterm that fails
