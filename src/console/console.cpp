@@ -97,6 +97,11 @@ float ConsoleServices::readNumber(std::string_view prompt)
 
 std::string ConsoleServices::readEntryLine()
 {
+    struct VisibleCursor {
+        explicit VisibleCursor(Screen& screen) : screen(screen) { screen.setCursorVisible(true); }
+        ~VisibleCursor() { screen.setCursorVisible(false); }
+        Screen& screen;
+    } visibleCursor(screen_);
     std::string line;
     for (;;) {
         KeyString key;

@@ -58,6 +58,10 @@ public:
     // Number entry's Backspace: steps back over the last character typed and blanks it.
     void eraseBackward();
 
+    // The cursor is shown only while a number is being typed.
+    void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+    bool cursorVisible() const { return cursorVisible_; }
+
     const Cell& cell(int row, int column) const;
     std::string rowText(int row) const;              // the characters of a row, 80 of them
     std::string text(int row, int column, int length) const;
@@ -87,6 +91,7 @@ private:
     int row_ = 1;
     int column_ = 1;
     bool pending_ = false;
+    bool cursorVisible_ = false;
     std::uint64_t revision_ = 0;
     std::uint64_t paletteRevision_ = 0;
 };

@@ -11,7 +11,8 @@ namespace velkaro {
 
 class Screen;
 
-// A request to leave at once: a signal, or the end of a test's key script.
+// A request to leave at once: a signal arrived. SIGINT during number entry is
+// the break; anywhere else every signal ends the program.
 // Not a Fault, so the fault trap lets it pass to the owner of the terminal.
 struct LeaveRequested {
     int signalNumber = 0;
@@ -33,8 +34,6 @@ public:
     // Drops every key typed so far.
     virtual void discardWaitingKeys() = 0;
     virtual void pause(std::chrono::milliseconds length) = 0;
-    // True while a break (SIGINT) has arrived that nobody has taken yet.
-    virtual bool takeBreakSignal() { return false; }
 };
 
 } // namespace velkaro

@@ -396,6 +396,7 @@ void CursesTerminal::present(const Screen& screen)
     // The cursor moves without counting as a change of the screen.
     cursorRow_ = std::clamp(screen.cursorRow(), 1, Screen::rows);
     cursorColumn_ = std::clamp(screen.cursorColumn(), 1, Screen::columns);
+    cursorVisible_ = screen.cursorVisible();
     showPresented();
 }
 
@@ -410,6 +411,10 @@ void CursesTerminal::showPresented()
         redrawNeeded_ = false;
     }
     ::move(cursorRow_ - 1, cursorColumn_ - 1);
+    if (cursorShown_ != cursorVisible_) {
+        ::curs_set(cursorVisible_ ? 1 : 0);
+        cursorShown_ = cursorVisible_;
+    }
     ::refresh();
 }
 

@@ -100,6 +100,8 @@ private:
     std::uint64_t presentedPaletteRevision_ = 0;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
+    bool cursorVisible_ = false;
+    bool cursorShown_ = true; // as set up
     std::optional<Palette> appliedPalette_;
     bool redrawNeeded_ = true;
 };

@@ -109,3 +109,11 @@ TEST_F(ReadNumber, BreakShowsItsTextsWaitsForAKeyAndEndsTheRunWithoutFault)
     EXPECT_EQ(h.terminal.pauses, 1);
     EXPECT_EQ(h.terminal.discarded, 11u);
 }
+
+TEST_F(ReadNumber, ShowsTheCursorOnlyWhileTheLineIsTyped)
+{
+    h.terminal.typeText("1");
+    EXPECT_THROW(h.console.readNumber("x"), ScriptFinished);
+    EXPECT_TRUE(h.terminal.cursorShownAtLastPresent) << "waiting for the next typed key";
+    EXPECT_FALSE(h.console.screen().cursorVisible()) << "hidden again once the entry is left";
+}

@@ -29,7 +29,11 @@ public:
     // Keys that go down only once the program waits for a fresh key.
     void typeAfterWait(const KeyString& key) { afterWait_.push_back(key); }
 
-    void present(const Screen&) override { ++presentations; }
+    void present(const Screen& screen) override
+    {
+        ++presentations;
+        cursorShownAtLastPresent = screen.cursorVisible();
+    }
     KeyString pollKey() override
     {
         if (waiting_.empty())
@@ -65,6 +69,7 @@ public:
     std::size_t keysLeft() const { return waiting_.size(); }
 
     int presentations = 0;
+    bool cursorShownAtLastPresent = false;
     int freshKeyWaits = 0;
     int pauses = 0;
     std::size_t discarded = 0;
