@@ -20,7 +20,7 @@ const std::string screenSaverKeyLine =
 const std::array<std::string, 26> pageOne{
     "    ****   Velkaro  1.02   ****",
     "",
-    "           November 2025, ZARVO",
+    "           December 2026, ZARVO",
     "                           Lindholm, Vestria",
     "",
     "",
@@ -96,7 +96,7 @@ const std::array<std::string, 25> pageThree{
     "                   Postbox 41, 7310 Lindholm, Vestria",
     "                   e-mail: zarvo@example.org",
     "",
-    "    This copy was obtained directly from the maker, on the distribution disk.",
+    "    Copies are obtained from the maker at the address above; pass them on whole.",
     "",
     "                                        (esc. out   spacebar back)",
 };

@@ -43,7 +43,7 @@ const std::vector<PageLayout> pageLayouts{
      {keys::f1},
      {
          {2, "    ****   Velkaro  1.02   ****"},
-         {4, "           November 2025, ZARVO"},
+         {4, "           December 2026, ZARVO"},
          {5, "                           Lindholm, Vestria"},
          {8, "    The program consists of two parts:   synthesis   &   analysis."},
          {11, " 1) Synthesis"},
