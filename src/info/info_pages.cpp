@@ -96,7 +96,7 @@ const std::array<std::string, 25> pageThree{
     "                   Postbox 41, 7310 Lindholm, Vestria",
     "                   e-mail: zarvo@example.org",
     "",
-    "    Copies are obtained from the maker at the address above; pass them on whole.",
+    "    Copies come from the maker at the address above; pass them on unaltered.",
     "",
     "                                        (esc. out   spacebar back)",
 };
