@@ -23,3 +23,10 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR)
+
+# Times the Release program through a pseudo-terminal and prints its figures.
+.PHONY: bench
+bench:
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_BENCH=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velkaro velkaro_bench
+	./$(RELEASE_DIR)/bench/velkaro_bench ./$(RELEASE_DIR)/velkaro
