@@ -30,3 +30,13 @@ bench:
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_BENCH=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velkaro velkaro_bench
 	./$(RELEASE_DIR)/bench/velkaro_bench ./$(RELEASE_DIR)/velkaro
+
+# Installs the Release program and its manual page under PREFIX, staged under
+# DESTDIR when that is given; uninstall removes just those two files.
+PREFIX ?= /usr/local
+.PHONY: install uninstall
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+
+uninstall:
+	rm -f "$(DESTDIR)$(PREFIX)/bin/velkaro" "$(DESTDIR)$(PREFIX)/share/man/man1/velkaro.1"

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary staging directory, checks what arrived
+# there (the program, which answers with the project's version, and the
+# manual page, which carries it and renders without a warning), then removes
+# it again with `make uninstall` and checks that nothing is left.
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+
+build=${1:?usage: check_install.sh BUILD_DIR SOURCE_DIR VERSION}
+source=${2:?usage: check_install.sh BUILD_DIR SOURCE_DIR VERSION}
+version=${3:?usage: check_install.sh BUILD_DIR SOURCE_DIR VERSION}
+
+stage=$(mktemp -d "${TMPDIR:-/tmp}/velkaro-install.XXXXXX")
+trap 'rm -rf -- "$stage"' EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Every file and link under the staging directory, one a line, sorted.
+staged_files() {
+    (cd "$stage" && find . \( -type f -o -type l \) | sed 's|^\./|/|' | LC_ALL=C sort)
+}
+
+# groff prints nothing when the page is clean; every warning is wanted (-ww).
+check_page_renders() {
+    local page=$1 device warnings
+    if ! command -v groff >/dev/null 2>&1; then
+        echo "skipped: groff is not installed, so $page was not rendered (install groff-base)"
+        return
+    fi
+    for device in ps utf8; do
+        warnings=$(groff -man -ww -z -T "$device" "$page" 2>&1) || fail "groff failed on $page: $warnings"
+        [ -z "$warnings" ] || fail "groff -T $device warns about $page:"$'\n'"$warnings"
+    done
+}
+
+# round PREFIX [PREFIX given to make uninstall]
+round() {
+    local prefix=$1 uninstall_prefix=${2-}
+    local bin=$prefix/bin/velkaro page=$prefix/share/man/man1/velkaro.1
+    echo "== install under $prefix"
+    DESTDIR=$stage cmake --install "$build" --prefix "$prefix"
+
+    local expected
+    expected=$(printf '%s\n' "$bin" "$page" | LC_ALL=C sort)
+    [ "$(staged_files)" = "$expected" ] ||
+        fail "installed under $prefix:"$'\n'"$(staged_files)"$'\n'"expected:"$'\n'"$expected"
+
+    if [ -x "$stage$bin" ]; then
+        local answer
+        answer=$("$stage$bin" --version) || fail "$bin --version failed"
+        [ "$answer" = "velkaro $version" ] || fail "$bin --version says \"$answer\", not \"velkaro $version\""
+    else
+        fail "$bin is not installed as an executable"
+    fi
+
+    if [ -f "$stage$page" ]; then
+        local title
+        title=$(grep -m1 '^\.TH ' "$stage$page" || true)
+        grep -qF "\"velkaro $version\"" <<<"$title" ||
+            fail "the title line of the installed page does not carry version $version: $title"
+        # Apart from the version, the installed page is doc/velkaro.1.
+        diff <(grep -v '^\.TH ' "$source/doc/velkaro.1") <(grep -v '^\.TH ' "$stage$page") >&2 ||
+            fail "the installed page differs from doc/velkaro.1"
+        check_page_renders "$stage$page"
+    else
+        fail "$page is not installed"
+    fi
+
+    echo "== make uninstall${uninstall_prefix:+ PREFIX=$uninstall_prefix}"
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u PREFIX -u DESTDIR \
+        make -s -C "$source" uninstall DESTDIR="$stage" ${uninstall_prefix:+PREFIX="$uninstall_prefix"}
+    [ -z "$(staged_files)" ] || fail "left after make uninstall:"$'\n'"$(staged_files)"
+    rm -rf -- "${stage:?}"/*
+}
+
+check_page_renders "$source/doc/velkaro.1"
+# The default prefix of make install and uninstall, then one given.
+round /usr/local
+round /opt/velkaro /opt/velkaro
+
+if [ "$failures" -ne 0 ]; then
+    echo "install check: $failures failures" >&2
+    exit 1
+fi
+echo "install check: passed"
