@@ -84,9 +84,15 @@ public:
     long bytes = 0;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 long keysToType()
 {
-    // The sanitizer run of the suite types fewer: the same paths, at its pace.
+    // A setting, for a longer soak by hand.
     const char* setting = std::getenv("VELKARO_LONG_SESSION_KEYS");
     return setting != nullptr ? std::atol(setting) : 1000000;
 }
@@ -119,8 +125,10 @@ TEST(LongSession, AMillionRandomKeysOnASmallStackWithFlatMemory)
     EXPECT_TRUE(files.files.count("padro.dat")) << "a run was saved";
     // Memory after the first tenth of the keys, when everything has been
     // touched once, against memory at the end.
+    // AddressSanitizer holds freed memory back on purpose, so there only its
+    // leak check speaks for memory.
     const std::vector<long>& resident = keyboard.residentAtCheckpoints;
-    if (resident.size() >= 3) {
+    if (!underAddressSanitizer && resident.size() >= 3) {
         const long settled = resident[1];
         const long growth = resident.back() - settled;
         EXPECT_LT(growth, 1L << 20) << "resident memory grew by " << growth << " bytes over " << keys << " keys";
