@@ -1,0 +1,176 @@
+// The state file on the real file system: any file loads in bounded memory,
+// and a save that fails part-way leaves the previous file whole.
+
+#include "support/headless_console.hpp"
+
+#include "platform/posix_file_system.hpp"
+#include "state/state_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velkaro::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory made current for the test, as the program works in the
+// current directory; the old one is current again afterwards.
+class InScratchDirectory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "velkaro-files.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
+        fs::current_path(scratch_);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous_);
+        fs::remove_all(scratch_);
+    }
+
+    static std::string contentOf(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    static void writeFile(const std::string& name, const std::string& content)
+    {
+        std::ofstream(name, std::ios::binary) << content;
+    }
+    std::vector<std::string> namesInDirectory() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(scratch_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    PosixFileSystem files;
+    ScriptedTerminal terminal;
+    CapturedPrinter printer;
+    FixedClock clock;
+    ConsoleServices console{ConsoleEdges{terminal, printer, files, clock}};
+    Session session{console};
+
+private:
+    fs::path previous_;
+    fs::path scratch_;
+};
+
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(InScratchDirectory, AHugeFileWithAnUnclosedQuoteLoadsInBoundedMemory)
+{
+    // Ten numbers, then a text that opens its quote and runs on for 128 MiB
+    // of bytes that are never a quote (a sparse file: no disk is used).
+    constexpr off_t hugeSize = off_t{128} << 20;
+    writeFile(stateFileName, "75,50,10,0,1,2,3,4,5,6,\"");
+    ASSERT_EQ(::truncate(stateFileName, hugeSize), 0);
+
+    const long peakBefore = peakResidentKilobytes();
+    EXPECT_THROW(loadStateFile(session), Fault) << "the file ends inside the first text; the next item is past its end";
+    const long growth = peakResidentKilobytes() - peakBefore;
+
+    EXPECT_EQ(session.design.Ro1, 75.0f);
+    EXPECT_EQ(session.design.Rp3, 6.0f);
+    EXPECT_EQ(session.design.spareTexts[0].size(), DataFiles::longestText) << "cut at the longest text";
+    EXPECT_LT(growth, 8 * 1024) << "peak memory grew by " << growth << " KiB";
+}
+
+TEST_F(InScratchDirectory, AHugeNumberItemLoadsInBoundedMemory)
+{
+    // A first item of 32 MiB of digits with no separator.
+    constexpr std::size_t digitsInAChunk = std::size_t{1} << 20;
+    {
+        std::ofstream out(stateFileName, std::ios::binary);
+        const std::string chunk(digitsInAChunk, '0');
+        for (int i = 0; i < 32; ++i)
+            out << chunk;
+        out << ",50,10,0,1,2,3,4,5,6,\"a\",\"b\",\"c\",\"d\"\r\n";
+    }
+    const long peakBefore = peakResidentKilobytes();
+    loadStateFile(session);
+    const long growth = peakResidentKilobytes() - peakBefore;
+
+    EXPECT_EQ(session.design.Ro1, 0.0f);
+    EXPECT_EQ(session.design.Ro2, 50.0f);
+    EXPECT_EQ(session.design.spareTexts[3], "d");
+    EXPECT_LT(growth, 8 * 1024) << "peak memory grew by " << growth << " KiB";
+}
+
+// Lets a test cap the size of any file this process writes; a write beyond
+// the cap fails with EFBIG (its signal is ignored meanwhile).
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit capped = saved_;
+        capped.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(InScratchDirectory, ASaveThatFailsPartWayLeavesThePreviousFileWhole)
+{
+    const std::string previous = "75,50,10,0,1,2,3,4,5,6,\"\",\"\",\"\",\"\"\r\n";
+    writeFile(stateFileName, previous);
+    session.design.Ro1 = 600;
+    session.design.spareTexts[0] = std::string(200, 'x');
+    {
+        const FileSizeCap cap(20);
+        EXPECT_THROW(saveStateFile(session), Fault);
+        console.files().closeAll();
+    }
+    EXPECT_EQ(contentOf(stateFileName), previous);
+    EXPECT_EQ(namesInDirectory(), std::vector<std::string>{stateFileName}) << "no temporary file is left behind";
+}
+
+TEST_F(InScratchDirectory, ASaveReplacesTheFileAsAnOrdinaryUserFile)
+{
+    writeFile(stateFileName, "1,2,3\r\n");
+    session.design.Ro1 = 600;
+    saveStateFile(session);
+
+    EXPECT_EQ(contentOf(stateFileName).substr(0, 4), "600,");
+    struct stat status {};
+    ASSERT_EQ(::stat(stateFileName, &status), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(namesInDirectory(), std::vector<std::string>{stateFileName});
+}
+
+} // namespace
+} // namespace velkaro::testing
