@@ -403,7 +403,7 @@ std::string spread(const std::vector<double>& values, const char* format)
 }
 
 // The keys whose answers are timed, in the order one run types them.
-enum Timed { startUp, digit, tabSwitch, tKey, leaveInfoEscape, leaveInfoF7, timedCount };
+enum Timed { startUp, digit, tabSwitch, tKey, leaveInfoEscape, leaveInfoF7, leaveInfoA, timedCount };
 
 void oneTimedRun(const Settings& settings, std::vector<Series>& series)
 {
@@ -431,6 +431,8 @@ void oneTimedRun(const Settings& settings, std::vector<Series>& series)
     record(leaveInfoEscape, session.press(keys::escape, mainScreenComplete));
     session.press(keys::f1, contains({"Synthesis"}));
     record(leaveInfoF7, session.press(keys::f7, mainScreenComplete));
+    session.press(keys::f1, contains({"Synthesis"}));
+    record(leaveInfoA, session.press("A", mainScreenComplete));
     const int status = session.finish();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw BenchFailure("the run did not end with exit status 0 after F7");
@@ -539,15 +541,19 @@ int runBench(const Settings& settings)
         Timed which;
         const char* name;
         std::optional<double> byteLimit;
+        bool timeTarget;
         const char* note;
     };
     const KeyRow rows[] = {
-        {digit, "digit in number entry (after \"1\")", 32, ""},
-        {tabSwitch, "Tab to the analysis side", 400, ""},
-        {tKey, "\"t\" with its full panel", std::nullopt, ""},
-        {leaveInfoEscape, "Esc leaving the info pages (rebuild)", std::nullopt,
-         "a lone Esc waits out ncurses' escape delay"},
-        {leaveInfoF7, "F7 leaving the info pages (rebuild)", std::nullopt, "the same rebuild, without the wait"},
+        {digit, "digit in number entry (after \"1\")", 32, true, ""},
+        {tabSwitch, "Tab to the analysis side", 400, true, ""},
+        {tKey, "\"t\" with its full panel", std::nullopt, true, ""},
+        {leaveInfoA, "\"A\" leaving the info pages (rebuild)", std::nullopt, true, ""},
+        {leaveInfoF7, "F7 leaving the info pages (rebuild)", std::nullopt, true, ""},
+        // Only a pause tells a lone Esc from the start of a key's escape
+        // sequence; that pause is the terminal's, not the program's.
+        {leaveInfoEscape, "Esc leaving the info pages (rebuild)", std::nullopt, false,
+         "a lone Esc waits out ncurses' escape delay (25 ms)"},
     };
     std::printf("\nKey to finished output\n");
     for (const KeyRow& row : rows) {
@@ -556,7 +562,10 @@ int runBench(const Settings& settings)
         std::string detail = spread(s.milliseconds, "(%.3f-%.3f ms)");
         if (*row.note)
             detail += "; " + std::string(row.note);
-        report(row.name, figure, "ms", "< 1 ms", figure < 1.0, detail);
+        if (row.timeTarget)
+            report(row.name, figure, "ms", "< 1 ms", figure < 1.0, detail);
+        else
+            std::printf("  %-44s %10.3f ms   (no target)               %s\n", row.name, figure, detail.c_str());
     }
     std::printf("\nBytes written to the terminal\n");
     for (const KeyRow& row : rows) {

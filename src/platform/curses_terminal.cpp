@@ -215,6 +215,7 @@ void CursesTerminal::setUpCurses()
     ::keypad(stdscr, TRUE);
     ::nodelay(stdscr, TRUE);
     ::set_escdelay(25);
+    ::typeahead(-1);
     ::curs_set(1);
 }
 
@@ -326,6 +327,8 @@ void CursesTerminal::applyPalette(const Palette& palette)
         }
     }
     appliedPalette_ = palette;
+    // The ncurses attributes of the cells may have changed with it.
+    forgetDrawnCells();
 }
 
 bool CursesTerminal::windowFits() const
@@ -335,7 +338,7 @@ bool CursesTerminal::windowFits() const
 
 void CursesTerminal::showWindowTooSmall()
 {
-    ::erase();
+    forgetDrawnCells();
     const std::string size = std::to_string(COLS) + "x" + std::to_string(LINES);
     std::string notice = "Velkaro needs a window of at least " + std::to_string(Screen::columns) + " by " +
                          std::to_string(Screen::rows) + " characters; this one is " + size + ".";
@@ -363,15 +366,29 @@ void CursesTerminal::waitUntilWindowFits()
                 showWindowTooSmall();
         }
     }
-    ::erase();
+    forgetDrawnCells();
     redrawNeeded_ = true;
 }
 
+void CursesTerminal::forgetDrawnCells()
+{
+    ::erase();
+    drawnCells_.clear();
+}
+
+// Hands ncurses only the cells that differ from those it was given last: a
+// digit typed costs one cell, not the whole screen.
 void CursesTerminal::drawCells(const Screen& screen)
 {
+    const bool drawEverything = drawnCells_.empty();
+    drawnCells_.resize(static_cast<std::size_t>(Screen::rows * Screen::columns));
     for (int row = 1; row <= Screen::rows; ++row) {
         for (int column = 1; column <= Screen::columns; ++column) {
             const Cell& cell = screen.cell(row, column);
+            Cell& drawnCell = drawnCells_[static_cast<std::size_t>((row - 1) * Screen::columns + column - 1)];
+            if (!drawEverything && drawnCell == cell)
+                continue;
+            drawnCell = cell;
             const std::size_t attribute = cell.attribute & 15u;
             const wchar_t text[2] = {cp437::toWide(cell.character), L'\0'};
             cchar_t drawn{};
@@ -450,7 +467,7 @@ void CursesTerminal::readWaitingInput()
     int status = 0;
     while ((status = ::wget_wch(stdscr, &value)) != ERR) {
         if (status == KEY_CODE_YES && value == KEY_RESIZE) {
-            ::erase();
+            forgetDrawnCells();
             redrawNeeded_ = true;
             showPresented();
             continue;

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <signal.h>
 #include <deque>
+#include <vector>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,7 @@ private:
     // Brings the terminal up to the last screen presented.
     void showPresented();
     void drawCells(const Screen& screen);
+    void forgetDrawnCells();
     bool windowFits() const;
     void waitUntilWindowFits();
     void showWindowTooSmall();
@@ -104,6 +106,7 @@ private:
     bool cursorShown_ = true; // as set up
     std::optional<Palette> appliedPalette_;
     bool redrawNeeded_ = true;
+    std::vector<Cell> drawnCells_; // as last handed to ncurses; empty when none are
 };
 
 } // namespace velkaro
