@@ -12,7 +12,7 @@ build:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 release:
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velkaro
 
 run: release
@@ -27,7 +27,7 @@ clean:
 # Times the Release program through a pseudo-terminal and prints its figures.
 .PHONY: bench
 bench:
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_BENCH=ON
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velkaro velkaro_bench
 	./$(RELEASE_DIR)/bench/velkaro_bench ./$(RELEASE_DIR)/velkaro
 
