@@ -9,8 +9,8 @@ namespace velkaro {
 // digits asked for. d1 is nonzero, except for zero, which is all '0' digits
 // with exponent 0.
 struct DecimalDigits {
-  std::string digits;
-  int exponent = 0;
+    std::string digits;
+    int exponent = 0;
 };
 
 // A magnitude rounded to a number of decimals, in fixed-point form:
@@ -18,8 +18,8 @@ struct DecimalDigits {
 // (it is empty when the rounded value is below 1); fractionDigits holds
 // exactly the number of decimals asked for.
 struct FixedDigits {
-  std::string integerDigits;
-  std::string fractionDigits;
+    std::string integerDigits;
+    std::string fractionDigits;
 };
 
 // Both work on the exact decimal expansion of the single-precision value and
@@ -30,4 +30,4 @@ struct FixedDigits {
 DecimalDigits roundToSignificantDigits(float magnitude, int count);
 FixedDigits roundToDecimals(float magnitude, int decimals);
 
-}  // namespace velkaro
+} // namespace velkaro

@@ -13,4 +13,4 @@ namespace velkaro {
 // gives no number, which is wanted: they never belong in a state file.
 std::string formatGeneralNumber(float value);
 
-}  // namespace velkaro
+} // namespace velkaro

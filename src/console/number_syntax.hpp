@@ -14,9 +14,9 @@ namespace velkaro {
 // without digits is 0; "&" followed by anything else is no number.
 // Zero results carry no sign.
 struct ScannedNumber {
-  std::size_t length = 0;  // characters of the text that form the number (0 when none)
-  bool tooLarge = false;   // beyond single-precision range; value is then -FLT_MAX or FLT_MAX
-  float value = 0.0f;      // correctly rounded to single precision; 0 when none
+    std::size_t length = 0; // characters of the text that form the number (0 when none)
+    bool tooLarge = false;  // beyond single-precision range; value is then -FLT_MAX or FLT_MAX
+    float value = 0.0f;     // correctly rounded to single precision; 0 when none
 };
 
 // Longest leading part of text that forms a number. Blanks are not skipped:
@@ -26,8 +26,8 @@ ScannedNumber scanLeadingNumber(std::string_view text);
 enum class EntryVerdict { Number, RedoFromStart, Overflow };
 
 struct EntryReading {
-  EntryVerdict verdict = EntryVerdict::Number;
-  float value = 0.0f;
+    EntryVerdict verdict = EntryVerdict::Number;
+    float value = 0.0f;
 };
 
 // A whole line typed at a number prompt. Blanks (spaces and tabs) are ignored
@@ -38,4 +38,4 @@ struct EntryReading {
 // largest single-precision value of its sign. Safe on any bytes and length.
 EntryReading readEntryLine(std::string_view line);
 
-}  // namespace velkaro
+} // namespace velkaro

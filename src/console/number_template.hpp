@@ -22,4 +22,4 @@ namespace velkaro {
 // written as "%" then '-' or a blank, then "INF" or "NAN".
 std::string formatThroughTemplate(std::string_view numberTemplate, std::span<const float> values);
 
-}  // namespace velkaro
+} // namespace velkaro

@@ -10,18 +10,20 @@ namespace velkaro {
 namespace {
 
 struct GeneralCase {
-  float value;
-  const char* expected;
+    float value;
+    const char* expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const GeneralCase& c) {
-  return os << c.value << " -> \"" << c.expected << '"';
+std::ostream& operator<<(std::ostream& os, const GeneralCase& c)
+{
+    return os << c.value << " -> \"" << c.expected << '"';
 }
 
 class GeneralNumberFormat : public ::testing::TestWithParam<GeneralCase> {};
 
-TEST_P(GeneralNumberFormat, SpellsTheValueInTheShortestForm) {
-  EXPECT_EQ(formatGeneralNumber(GetParam().value), GetParam().expected);
+TEST_P(GeneralNumberFormat, SpellsTheValueInTheShortestForm)
+{
+    EXPECT_EQ(formatGeneralNumber(GetParam().value), GetParam().expected);
 }
 
 const GeneralCase kCases[] = {
@@ -32,12 +34,12 @@ const GeneralCase kCases[] = {
     {1.0f / 3.0f, ".3333333"},
     {1234567.0f, "1234567"},
     {1234567.5f, "1234568"},
-    {1234568.5f, "1234569"},  // a tie goes away from zero, not to even
+    {1234568.5f, "1234569"}, // a tie goes away from zero, not to even
     {-1234568.5f, "-1234569"},
     {12345678.0f, "1.234568E+07"},
     {10000000.0f, "1E+07"},
     {9999999.0f, "9999999"},
-    {9.999999682655225e-21f, "1E-20"},  // the carry moves to the next power
+    {9.999999682655225e-21f, "1E-20"}, // the carry moves to the next power
     {0.0000001f, ".0000001"},
     {1e-7f, ".0000001"},
     {0.00000015f, "1.5E-07"},
@@ -58,5 +60,5 @@ const GeneralCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(GeneralNumberFormat, GeneralNumberFormat, ::testing::ValuesIn(kCases));
 
-}  // namespace
-}  // namespace velkaro
+} // namespace
+} // namespace velkaro

@@ -11,21 +11,23 @@ namespace velkaro {
 namespace {
 
 struct FieldCase {
-  const char* numberTemplate;
-  float value;
-  const char* expected;
+    const char* numberTemplate;
+    float value;
+    const char* expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const FieldCase& c) {
-  return os << '"' << c.numberTemplate << "\" with " << c.value << " -> \"" << c.expected << '"';
+std::ostream& operator<<(std::ostream& os, const FieldCase& c)
+{
+    return os << '"' << c.numberTemplate << "\" with " << c.value << " -> \"" << c.expected << '"';
 }
 
 class NumberTemplateField : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(NumberTemplateField, FillsTheFieldAsWritten) {
-  const FieldCase& c = GetParam();
-  const float values[] = {c.value};
-  EXPECT_EQ(formatThroughTemplate(c.numberTemplate, values), c.expected);
+TEST_P(NumberTemplateField, FillsTheFieldAsWritten)
+{
+    const FieldCase& c = GetParam();
+    const float values[] = {c.value};
+    EXPECT_EQ(formatThroughTemplate(c.numberTemplate, values), c.expected);
 }
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -35,7 +37,7 @@ const FieldCase kFieldCases[] = {
     {"###.##", -0.5f, " -0.50"},
     {"####.#", -0.04f, "  -0.0"},
     {"###.##", 0.125f, "  0.13"},
-    {"###.##", 2.675f, "  2.67"},  // the float lies just below 2.675
+    {"###.##", 2.675f, "  2.67"}, // the float lies just below 2.675
     {"####.#", -1234.5f, "%-1234.5"},
     {"###.##", -99.996f, "%-100.00"},
     {"####.#", 123456789.0f, "% 123.5E+06"},
@@ -67,22 +69,25 @@ const FieldCase kFieldCases[] = {
 INSTANTIATE_TEST_SUITE_P(NumberTemplate, NumberTemplateField, ::testing::ValuesIn(kFieldCases));
 
 struct TemplateCase {
-  const char* numberTemplate;
-  std::vector<float> values;
-  const char* expected;
+    const char* numberTemplate;
+    std::vector<float> values;
+    const char* expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const TemplateCase& c) {
-  os << '"' << c.numberTemplate << "\" with";
-  for (const float v : c.values) os << ' ' << v;
-  return os << " -> \"" << c.expected << '"';
+std::ostream& operator<<(std::ostream& os, const TemplateCase& c)
+{
+    os << '"' << c.numberTemplate << "\" with";
+    for (const float v : c.values)
+        os << ' ' << v;
+    return os << " -> \"" << c.expected << '"';
 }
 
 class NumberTemplateText : public ::testing::TestWithParam<TemplateCase> {};
 
-TEST_P(NumberTemplateText, CopiesTheLiteralTextAroundTheFields) {
-  const TemplateCase& c = GetParam();
-  EXPECT_EQ(formatThroughTemplate(c.numberTemplate, c.values), c.expected);
+TEST_P(NumberTemplateText, CopiesTheLiteralTextAroundTheFields)
+{
+    const TemplateCase& c = GetParam();
+    EXPECT_EQ(formatThroughTemplate(c.numberTemplate, c.values), c.expected);
 }
 
 const TemplateCase kTemplateCases[] = {
@@ -106,5 +111,5 @@ const TemplateCase kTemplateCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(NumberTemplate, NumberTemplateText, ::testing::ValuesIn(kTemplateCases));
 
-}  // namespace
-}  // namespace velkaro
+} // namespace
+} // namespace velkaro
