@@ -107,7 +107,11 @@ start_velkaro() {
     E2E_SOCKET=velkaro-e2e-$$-$E2E_SERIAL
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/velkaro-e2e.XXXXXX")
 
+    # --term - starts it with no TERM at all.
     local command="exec env TERM=$(quote "$term")"
+    if [ "$term" = - ]; then
+        command="exec env -u TERM"
+    fi
     for arg in "${envs[@]+"${envs[@]}"}"; do
         command+=" $(quote "$arg")"
     done

@@ -84,21 +84,28 @@ test_dumb_terminal() {
     refused_in_pane 'dumb' --term dumb
 }
 
+test_term_unset() {
+    refused_in_pane 'TERM is not set' --term -
+}
+
 test_unknown_terminal_type() {
     refused_in_pane 'no-such-terminal' --term no-such-terminal
 }
 
 test_printer_option_accepted() {
-    start_velkaro -- --printer=report.prn
-    wait_for_main_screen
-    press F7
-    expect_status 0
-    start_velkaro -- --printer report.prn
-    wait_for_main_screen
-    press F7
-    expect_status 0
+    local form
+    for form in --printer=report.prn "--printer report.prn"; do
+        # shellcheck disable=SC2086 # the second form is two words
+        start_velkaro -- $form
+        wait_for_main_screen
+        press F5
+        e2e_wait "the heading in report.prn" "grep -q 'Resistive attenuator design' $(quote "$E2E_DIR/report.prn")"
+        press F7
+        expect_status 0
+        expect_no_file padro.prn
+    done
 }
 
 run_tests test_version test_help test_unknown_option test_missing_printer_path test_stray_argument \
-    test_stdin_not_a_terminal test_stdout_not_a_terminal test_dumb_terminal test_unknown_terminal_type \
-    test_printer_option_accepted
+    test_stdin_not_a_terminal test_stdout_not_a_terminal test_dumb_terminal test_term_unset \
+    test_unknown_terminal_type test_printer_option_accepted
