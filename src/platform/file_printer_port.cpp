@@ -3,22 +3,46 @@
 #include "platform/posix_errors.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace velkaro {
 
+FilePrinterPort::FilePrinterPort(std::string target) : target_(std::move(target))
+{
+    // A printer that goes away part-way (the reader of a pipe, say) is a
+    // printer fault like any other, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 FilePrinterPort::~FilePrinterPort()
 {
     letGo();
 }
 
+namespace {
+
+bool isPipe(const std::string& target)
+{
+    struct stat status {};
+    return ::stat(target.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+} // namespace
+
 void FilePrinterPort::acquire()
 {
-    const int descriptor = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // A named pipe with nobody reading it would hold the program in open()
+    // for good; asked without waiting, it is a printer that is not there.
+    const bool pipe = isPipe(target_);
+    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0);
+    const int descriptor = ::open(target_.c_str(), flags, 0666);
     if (descriptor < 0)
         throw Fault(deviceFaultFor(errno));
+    if (pipe)
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     descriptor_ = descriptor;
 }
 

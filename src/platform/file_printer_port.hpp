@@ -13,7 +13,7 @@ inline constexpr const char* defaultPrinterTarget = "padro.prn";
 
 class FilePrinterPort : public PrinterPort {
 public:
-    explicit FilePrinterPort(std::string target) : target_(std::move(target)) {}
+    explicit FilePrinterPort(std::string target);
     ~FilePrinterPort() override;
     FilePrinterPort(const FilePrinterPort&) = delete;
     FilePrinterPort& operator=(const FilePrinterPort&) = delete;
