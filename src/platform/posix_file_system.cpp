@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,9 @@ private:
     std::size_t end_ = 0;
 };
 
+// Written to a temporary file beside the target, which replaces the target
+// only on commit; or, for a target that is no regular file (a device such
+// as /dev/null), written straight into it.
 class PosixOutputFile : public OutputFile {
 public:
     PosixOutputFile(std::string name, std::string temporaryName, int descriptor)
@@ -57,7 +61,8 @@ public:
     {
         if (descriptor_ >= 0) {
             ::close(descriptor_);
-            ::unlink(temporaryName_.c_str());
+            if (!temporaryName_.empty())
+                ::unlink(temporaryName_.c_str());
         }
     }
     PosixOutputFile(const PosixOutputFile&) = delete;
@@ -77,11 +82,15 @@ public:
 
     void commit() override
     {
-        if (::fsync(descriptor_) != 0)
-            throwFileFault(errno);
         const int descriptor = descriptor_;
         descriptor_ = -1;
-        if (::close(descriptor) != 0 || ::rename(temporaryName_.c_str(), name_.c_str()) != 0) {
+        if (temporaryName_.empty()) {
+            if (::close(descriptor) != 0)
+                throwFileFault(errno);
+            return;
+        }
+        if (::fsync(descriptor) != 0 || ::close(descriptor) != 0 ||
+            ::rename(temporaryName_.c_str(), name_.c_str()) != 0) {
             const int error = errno;
             ::unlink(temporaryName_.c_str());
             throwFileFault(error);
@@ -90,9 +99,36 @@ public:
 
 private:
     std::string name_;
-    std::string temporaryName_;
+    std::string temporaryName_; // empty when written in place
     int descriptor_;
 };
+
+// The file a name stands for: a symbolic link is followed, so that the file
+// it points to is the one replaced and the link stays.
+std::string fileNamedBy(const std::string& name)
+{
+    struct stat link {};
+    if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return name;
+    char* resolved = ::realpath(name.c_str(), nullptr);
+    if (!resolved)
+        throwFileFault(errno);
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+// Gives the new file what the old one had: its permissions and, where this
+// process may, its owner.
+void keepOwnerAndMode(int descriptor, const struct stat& old)
+{
+    ::fchmod(descriptor, old.st_mode & 07777);
+    const bool ownedByAnother = old.st_uid != ::geteuid() || old.st_gid != ::getegid();
+    // Only a privileged process may give a file away; when this one may not,
+    // the new file stays its own, without the old owner's set-id bits.
+    if (ownedByAnother && ::fchown(descriptor, old.st_uid, old.st_gid) != 0)
+        ::fchmod(descriptor, old.st_mode & 0777);
+}
 
 } // namespace
 
@@ -111,15 +147,35 @@ std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& na
 
 std::unique_ptr<OutputFile> PosixFileSystem::createForWriting(const std::string& name)
 {
-    std::string temporaryName = name + ".XXXXXX";
+    const std::string target = fileNamedBy(name);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        throw Fault(FaultKind::PathFileAccessError);
+    if (exists && !S_ISREG(old.st_mode)) {
+        const int descriptor = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        if (descriptor < 0)
+            throwFileFault(errno);
+        return std::make_unique<PosixOutputFile>(target, std::string{}, descriptor);
+    }
+    // A file the user may not write stays as it is, as an ordinary open
+    // would leave it.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        throwFileFault(errno);
+
+    std::string temporaryName = target + ".XXXXXX";
     const int descriptor = ::mkstemp(temporaryName.data());
     if (descriptor < 0)
         throwFileFault(errno);
-    // mkstemp makes the file private; a state file is an ordinary user file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
-    return std::make_unique<PosixOutputFile>(name, std::move(temporaryName), descriptor);
+    if (exists) {
+        keepOwnerAndMode(descriptor, old);
+    } else {
+        // mkstemp makes the file private; a new state file is an ordinary user file.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(descriptor, 0666 & ~mask);
+    }
+    return std::make_unique<PosixOutputFile>(target, std::move(temporaryName), descriptor);
 }
 
 } // namespace velkaro

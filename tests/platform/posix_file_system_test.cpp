@@ -174,3 +174,53 @@ TEST_F(InScratchDirectory, ASaveReplacesTheFileAsAnOrdinaryUserFile)
 
 } // namespace
 } // namespace velkaro::testing
+
+namespace velkaro::testing {
+namespace {
+
+TEST_F(InScratchDirectory, ASaveKeepsThePermissionsOfTheFileItReplaces)
+{
+    writeFile(stateFileName, "1,2,3\r\n");
+    ASSERT_EQ(::chmod(stateFileName, 0640), 0);
+    saveStateFile(session);
+    struct stat status {};
+    ASSERT_EQ(::stat(stateFileName, &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST_F(InScratchDirectory, ASaveThroughASymbolicLinkWritesTheFileItPointsTo)
+{
+    fs::create_directory("elsewhere");
+    writeFile("elsewhere/design.dat", "1,2,3\r\n");
+    fs::create_symlink("elsewhere/design.dat", stateFileName);
+    session.design.Ro1 = 600;
+    saveStateFile(session);
+
+    EXPECT_TRUE(fs::is_symlink(stateFileName)) << "the link stays a link";
+    EXPECT_EQ(contentOf("elsewhere/design.dat").substr(0, 4), "600,");
+    EXPECT_EQ(fs::directory_iterator("elsewhere")->path().filename(), "design.dat") << "no temporary file is left";
+}
+
+TEST_F(InScratchDirectory, ASaveIntoALinkToDevNullWritesNothingAnywhere)
+{
+    fs::create_symlink("/dev/null", stateFileName);
+    saveStateFile(session);
+    EXPECT_TRUE(fs::is_symlink(stateFileName));
+    EXPECT_TRUE(fs::is_character_file("/dev/null")) << "the device is written into, never replaced";
+}
+
+TEST_F(InScratchDirectory, AStateFileTheUserMayNotWriteIsRefusedAndKept)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    const std::string previous = "75,50,10,0,1,2,3,4,5,6,\"\",\"\",\"\",\"\"\r\n";
+    writeFile(stateFileName, previous);
+    ASSERT_EQ(::chmod(stateFileName, 0444), 0);
+    session.design.Ro1 = 600;
+    EXPECT_THROW(saveStateFile(session), Fault);
+    console.files().closeAll();
+    EXPECT_EQ(contentOf(stateFileName), previous);
+}
+
+} // namespace
+} // namespace velkaro::testing
