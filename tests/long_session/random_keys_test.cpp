@@ -131,6 +131,7 @@ TEST(LongSession, AMillionRandomKeysOnASmallStackWithFlatMemory)
     if (!underAddressSanitizer && resident.size() >= 3) {
         const long settled = resident[1];
         const long growth = resident.back() - settled;
+        RecordProperty("resident_growth_bytes", static_cast<int>(growth));
         EXPECT_LT(growth, 1L << 20) << "resident memory grew by " << growth << " bytes over " << keys << " keys";
     }
 }

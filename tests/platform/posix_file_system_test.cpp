@@ -89,6 +89,7 @@ TEST_F(InScratchDirectory, AHugeFileWithAnUnclosedQuoteLoadsInBoundedMemory)
     const long peakBefore = peakResidentKilobytes();
     EXPECT_THROW(loadStateFile(session), Fault) << "the file ends inside the first text; the next item is past its end";
     const long growth = peakResidentKilobytes() - peakBefore;
+    RecordProperty("peak_growth_kib", static_cast<int>(growth));
 
     EXPECT_EQ(session.design.Ro1, 75.0f);
     EXPECT_EQ(session.design.Rp3, 6.0f);
@@ -110,6 +111,7 @@ TEST_F(InScratchDirectory, AHugeNumberItemLoadsInBoundedMemory)
     const long peakBefore = peakResidentKilobytes();
     loadStateFile(session);
     const long growth = peakResidentKilobytes() - peakBefore;
+    RecordProperty("peak_growth_kib", static_cast<int>(growth));
 
     EXPECT_EQ(session.design.Ro1, 0.0f);
     EXPECT_EQ(session.design.Ro2, 50.0f);
