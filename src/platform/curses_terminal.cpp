@@ -338,7 +338,7 @@ bool CursesTerminal::windowFits() const
 
 void CursesTerminal::showWindowTooSmall()
 {
-    forgetDrawnCells();
+    eraseWindow();
     const std::string size = std::to_string(COLS) + "x" + std::to_string(LINES);
     std::string notice = "Velkaro needs a window of at least " + std::to_string(Screen::columns) + " by " +
                          std::to_string(Screen::rows) + " characters; this one is " + size + ".";
@@ -366,14 +366,19 @@ void CursesTerminal::waitUntilWindowFits()
                 showWindowTooSmall();
         }
     }
-    forgetDrawnCells();
+    eraseWindow();
     redrawNeeded_ = true;
 }
 
 void CursesTerminal::forgetDrawnCells()
 {
-    ::erase();
     drawnCells_.clear();
+}
+
+void CursesTerminal::eraseWindow()
+{
+    ::erase();
+    forgetDrawnCells();
 }
 
 // Hands ncurses only the cells that differ from those it was given last: a
@@ -467,7 +472,7 @@ void CursesTerminal::readWaitingInput()
     int status = 0;
     while ((status = ::wget_wch(stdscr, &value)) != ERR) {
         if (status == KEY_CODE_YES && value == KEY_RESIZE) {
-            forgetDrawnCells();
+            eraseWindow();
             redrawNeeded_ = true;
             showPresented();
             continue;

@@ -70,6 +70,7 @@ private:
     void showPresented();
     void drawCells(const Screen& screen);
     void forgetDrawnCells();
+    void eraseWindow();
     bool windowFits() const;
     void waitUntilWindowFits();
     void showWindowTooSmall();
