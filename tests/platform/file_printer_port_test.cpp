@@ -5,42 +5,25 @@
 #include "platform/file_printer_port.hpp"
 
 #include "console/fault.hpp"
+#include "support/scratch_directory.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace velkaro {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::contentOf;
 
 class PrinterTarget : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "velkaro-printer.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(directory_); }
-
-    std::string path(const char* name) const { return (directory_ / name).string(); }
-    static std::string contentOf(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
+    std::string path(const char* name) const { return (scratch_.path() / name).string(); }
 
 private:
-    fs::path directory_;
+    const testing::ScratchDirectory scratch_;
 };
 
 void print(FilePrinterPort& printer, std::string_view bytes)

@@ -2,6 +2,7 @@
 // and a save that fails part-way leaves the previous file whole.
 
 #include "support/headless_console.hpp"
+#include "support/scratch_directory.hpp"
 
 #include "platform/posix_file_system.hpp"
 #include "state/state_file.hpp"
@@ -9,10 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,35 +24,13 @@ namespace fs = std::filesystem;
 // current directory; the old one is current again afterwards.
 class InScratchDirectory : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "velkaro-files.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        scratch_ = pattern;
-        fs::current_path(scratch_);
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(scratch_);
-    }
+    void SetUp() override { fs::current_path(scratch_.path()); }
+    void TearDown() override { fs::current_path(previous_); }
 
-    static std::string contentOf(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
-    static void writeFile(const std::string& name, const std::string& content)
-    {
-        std::ofstream(name, std::ios::binary) << content;
-    }
     std::vector<std::string> namesInDirectory() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(scratch_))
+        for (const auto& entry : fs::directory_iterator(scratch_.path()))
             names.push_back(entry.path().filename().string());
         return names;
     }
@@ -67,8 +43,8 @@ protected:
     Session session{console};
 
 private:
-    fs::path previous_;
-    fs::path scratch_;
+    const fs::path previous_ = fs::current_path();
+    const ScratchDirectory scratch_;
 };
 
 long peakResidentKilobytes()
@@ -174,11 +150,6 @@ TEST_F(InScratchDirectory, ASaveReplacesTheFileAsAnOrdinaryUserFile)
     EXPECT_EQ(namesInDirectory(), std::vector<std::string>{stateFileName});
 }
 
-} // namespace
-} // namespace velkaro::testing
-
-namespace velkaro::testing {
-namespace {
 
 TEST_F(InScratchDirectory, ASaveKeepsThePermissionsOfTheFileItReplaces)
 {
