@@ -16,6 +16,8 @@ constexpr float totalLossFactor = -4.3429f;
 
 Extended reciprocal(Extended value) { return divide(1, value); }
 
+Extended parallel(Extended a, Extended b) { return reciprocal(reciprocal(a) + reciprocal(b)); }
+
 // A short-circuited arm may be entered as 0: it becomes 1e-7 ohm in its cell.
 void replaceZeroArms(NetworkArms arms)
 {
@@ -69,10 +71,12 @@ void analyseTFormulas(float Ro1, float Ro2, NetworkArms arms, AnalysisResults& r
     replaceZeroArms(arms);
     const Extended ro1 = Ro1, ro2 = Ro2;
     const Extended Rt1 = arms.arm1, Rt2 = arms.arm2, Rt3 = arms.arm3;
-    results.Ri1 = storeSingle(Rt1 + reciprocal(reciprocal(Rt3) + reciprocal(Rt2 + ro2)));
-    results.Ri2 = storeSingle(Rt2 + reciprocal(reciprocal(Rt3) + reciprocal(Rt1 + ro1)));
+    // Rt3 beside Rt2 and the load: seen from Rt1, and the P of the loss.
+    const Extended beyondRt1 = parallel(Rt3, Rt2 + ro2);
+    results.Ri1 = storeSingle(Rt1 + beyondRt1);
+    results.Ri2 = storeSingle(Rt2 + parallel(Rt3, Rt1 + ro1));
     computeReturnLosses(Ro1, Ro2, results);
-    const Extended P = storeSingle(reciprocal(reciprocal(Rt3) + reciprocal(Rt2 + ro2)));
+    const Extended P = storeSingle(beyondRt1);
     const Extended Ri1 = results.Ri1;
     const Extended X = divide(ro2, (ro2 + Rt2) * (Rt1 + P) * (ro1 + Ri1)) * Ri1 * P;
     results.totalLoss = totalLoss(X, Ro1, Ro2);
@@ -83,7 +87,6 @@ void analysePiFormulas(float Ro1, float Ro2, NetworkArms arms, AnalysisResults& 
     replaceZeroArms(arms);
     const Extended ro1 = Ro1, ro2 = Ro2;
     const Extended Rp1 = arms.arm1, Rp2 = arms.arm2, Rp3 = arms.arm3;
-    const auto parallel = [](Extended a, Extended b) { return reciprocal(reciprocal(a) + reciprocal(b)); };
     results.Ri1 = storeSingle(parallel(Rp1, Rp3 + parallel(Rp2, ro2)));
     results.Ri2 = storeSingle(parallel(Rp2, Rp3 + parallel(Rp1, ro1)));
     computeReturnLosses(Ro1, Ro2, results);
