@@ -1,6 +1,7 @@
 #include "analysis/network_analysis.hpp"
 
 #include "analysis/network_formulas.hpp"
+#include "console/glyphs.hpp"
 #include "report/analysis_reports.hpp"
 #include "report/report_heading.hpp"
 
@@ -12,9 +13,6 @@ namespace velkaro {
 
 namespace {
 
-constexpr unsigned char horizontalLine = 196;
-constexpr unsigned char downT = 194;
-constexpr unsigned char verticalLine = 179;
 constexpr const char* armTemplate = "#####.## ohm";
 constexpr float lossStarThreshold = 150.0f;
 
@@ -57,18 +55,16 @@ const Network piNetwork{
     printPiAnalysisReport,
 };
 
-std::string character(unsigned char c) { return std::string(1, static_cast<char>(c)); }
-
 void drawPanel(ConsoleServices& console, const Network& network, const NetworkArms& arms)
 {
     for (int column = 44; column <= 78; ++column)
-        console.writeAt(8, column, character(horizontalLine));
+        console.writeAt(8, column, character(glyph::horizontalLine));
     for (int row = 9; row <= 11; ++row)
         console.writeAt(row, 46, std::string(32, ' '));
     for (int column : network.junctionColumns)
-        console.writeAt(8, column, character(downT));
+        console.writeAt(8, column, character(glyph::downT));
     for (int column : network.junctionColumns)
-        console.writeAt(9, column, character(verticalLine));
+        console.writeAt(9, column, character(glyph::verticalLine));
     for (const Label& label : network.labels)
         console.writeAt(label.at.row, label.at.column, label.text);
     const std::array<float, 3> values{arms.arm1, arms.arm2, arms.arm3};

@@ -1,5 +1,7 @@
 #include "shell/main_screen.hpp"
 
+#include "console/glyphs.hpp"
+
 #include <string>
 
 namespace velkaro {
@@ -9,14 +11,6 @@ namespace {
 constexpr const char* keyLegend =
     "    < F1 > : info                            < F7 > : exit             ZARVO ";
 constexpr const char* title = " Resistive attenuator design ";
-
-constexpr unsigned char lightShade = 176;
-constexpr unsigned char greaterOrEqual = 242;
-constexpr unsigned char horizontalLine = 196;
-constexpr unsigned char downT = 194;
-constexpr unsigned char verticalLine = 179;
-
-std::string character(unsigned char c) { return std::string(1, static_cast<char>(c)); }
 
 void programPalette(ConsoleServices& console)
 {
@@ -40,7 +34,7 @@ void drawLegendAndRule(ConsoleServices& console)
 void drawHeadings(ConsoleServices& console)
 {
     for (int column = 1; column <= 80; ++column)
-        console.writeAt(1, column, character(lightShade));
+        console.writeAt(1, column, character(glyph::lightShade));
     console.setColour(colour::heading);
     console.writeAt(1, 25, title);
     console.writeAt(4, 6, "  Synthesis :");
@@ -52,12 +46,11 @@ void drawInputFields(Session& session)
     ConsoleServices& console = session.console;
     const DesignValues& design = session.design;
     console.setColour(colour::text);
-    console.writeNumbersAt(6, 5, layout::Ro1Template, {design.Ro1});
-    console.writeNumbersAt(6, 24, layout::Ro2Template, {design.Ro2});
+    drawTerminations(console, design);
     console.writeNumbersAt(8, 13, layout::LTemplate, {design.L});
     console.writeAt(10, 7, "Stroke m for Lmin ");
     console.writeAt(4, 24, "  Ro1   Ro2 ");
-    console.writeAt(4, 30, character(greaterOrEqual));
+    console.writeAt(4, 30, character(glyph::greaterOrEqual));
     console.writeAt(5, 5, layout::synthesisRule);
 }
 
@@ -96,17 +89,23 @@ State enterAtClearingStep(Session& session)
     return State::RecomputeSynthesis;
 }
 
+void drawTerminations(ConsoleServices& console, const DesignValues& design)
+{
+    console.writeNumbersAt(6, 5, layout::Ro1Template, {design.Ro1});
+    console.writeNumbersAt(6, 24, layout::Ro2Template, {design.Ro2});
+}
+
 void drawNetworkPanels(ConsoleServices& console)
 {
     for (int column = 6; column <= 39; ++column)
-        console.writeAt(14, column, character(horizontalLine));
-    console.writeAt(14, 24, character(downT));
-    console.writeAt(15, 24, character(verticalLine));
+        console.writeAt(14, column, character(glyph::horizontalLine));
+    console.writeAt(14, 24, character(glyph::downT));
+    console.writeAt(15, 24, character(glyph::verticalLine));
     for (int column = 6; column <= 39; ++column)
-        console.writeAt(19, column, character(horizontalLine));
+        console.writeAt(19, column, character(glyph::horizontalLine));
     for (int column : {13, 34}) {
-        console.writeAt(19, column, character(downT));
-        console.writeAt(20, column, character(verticalLine));
+        console.writeAt(19, column, character(glyph::downT));
+        console.writeAt(20, column, character(glyph::verticalLine));
     }
     console.writeAt(14, 8, " Rt1 =     ");
     console.writeAt(14, 29, " Rt2 =   ");

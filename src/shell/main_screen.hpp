@@ -1,6 +1,6 @@
 #pragma once
 // Start-up and the main screen: the three entries of the start-up sequence
-// and the one routine that draws the empty network panels.
+// and the routines that draw the terminations and the empty network panels.
 
 #include "shell/session.hpp"
 #include "shell/state.hpp"
@@ -32,6 +32,8 @@ State enterAtPaletteStep(Session& session);
 // Clears and rebuilds the main screen (after the info pages).
 State enterAtClearingStep(Session& session);
 
+// The two termination fields of row 6.
+void drawTerminations(ConsoleServices& console, const DesignValues& design);
 void drawNetworkPanels(ConsoleServices& console);
 
 } // namespace velkaro

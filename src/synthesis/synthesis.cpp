@@ -52,12 +52,6 @@ void showNote(ConsoleServices& console, const char* note)
     console.setColour(colour::text);
 }
 
-void showTerminations(Session& session)
-{
-    session.console.writeNumbersAt(6, 5, layout::Ro1Template, {session.design.Ro1});
-    session.console.writeNumbersAt(6, 24, layout::Ro2Template, {session.design.Ro2});
-}
-
 // The wrong-order branch: the panels are emptied, the results kept.
 void showEmptyPanels(ConsoleServices& console)
 {
@@ -98,7 +92,7 @@ void recomputeSynthesis(Session& session)
         design.Ro1 = defaultTermination;
     if (design.Ro2 == 0)
         design.Ro2 = defaultTermination;
-    showTerminations(session);
+    drawTerminations(console, design);
     if (design.Ro1 < design.Ro2) {
         showEmptyPanels(console);
         return;
