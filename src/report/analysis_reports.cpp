@@ -1,12 +1,11 @@
 #include "report/analysis_reports.hpp"
 
-#include <string>
+#include "report/report_rule.hpp"
 
 namespace velkaro {
 
 namespace {
 
-const std::string rule(79, '-');
 constexpr const char* terminationsLine =
     "         Ro1 =####.# ohm           R3 =####.# ohm          Ro2 =####.# ohm ";
 constexpr const char* tArmsLine = "                      R1 =####.# ohm           R2 =####.# ohm         ";
@@ -26,7 +25,7 @@ void printResults(ConsoleServices& console, const AnalysisResults& results)
 
 void printOpening(ConsoleServices& console, const char* title)
 {
-    console.printText(rule);
+    console.printText(reportRule);
     console.printText("");
     console.printText(title);
     console.printText("");

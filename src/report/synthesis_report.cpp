@@ -1,12 +1,11 @@
 #include "report/synthesis_report.hpp"
 
-#include <string>
+#include "report/report_rule.hpp"
 
 namespace velkaro {
 
 namespace {
 
-const std::string rule(79, '-');
 constexpr const char* lossLine = "         Attenuator synthesis for L =#####.## dB";
 constexpr const char* armsLine = "                     R1 =####.## ohm           R2 =####.## ohm         ";
 constexpr const char* terminationsLine =
@@ -22,7 +21,7 @@ void emptyLines(ConsoleServices& console, int count)
 
 void printSynthesisReport(ConsoleServices& console, const DesignValues& design, const SynthesisResults& results)
 {
-    console.printText(rule);
+    console.printText(reportRule);
     emptyLines(console, 1);
     console.printNumbers(lossLine, {design.L});
     emptyLines(console, 1);
