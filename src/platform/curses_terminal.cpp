@@ -520,11 +520,9 @@ KeyString CursesTerminal::pollKey()
 KeyString CursesTerminal::nextKey()
 {
     for (;;) {
-        takeSignals();
-        if (keys_.empty())
-            readWaitingInput();
-        if (!keys_.empty())
-            return takeQueuedKey();
+        KeyString key = pollKey();
+        if (!key.empty())
+            return key;
         waitForActivity(-1, true);
     }
 }
