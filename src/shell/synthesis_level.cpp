@@ -57,7 +57,6 @@ void saveAndEndRun(Session& session)
 State showInfoPagesAndRebuild(Session& session)
 {
     showInfoPages(session.console);
-    session.console.clearScreen();
     return State::ClearingStep;
 }
 
