@@ -3,15 +3,23 @@ BUILD_DIR ?= build
 RELEASE_DIR ?= build-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build release run test clean
+.PHONY: all build release run test clean build-packages test-packages
+
+# Both everyday commands first install what is missing (as root) or print
+# the exact apt-get line to type.
+build-packages:
+	@tools/ensure-packages.sh build
+
+test-packages:
+	@tools/ensure-packages.sh test
 
 all: build
 
-build:
+build: test-packages
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-release:
+release: build-packages
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velkaro
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages that a make target needs are installed.
+# As root it installs what is missing with apt-get; otherwise it prints the
+# exact line to type and fails, so nothing is half-built for want of a tool.
+#
+#   tools/ensure-packages.sh build|test|web|ci ...
+set -euo pipefail
+
+packages_for() {
+    case "$1" in
+        # The program itself: compiler, build system, the terminal library,
+        # the command-line parser and the JSON library.
+        build) echo cmake g++ make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev ;;
+        # Everything `make test` runs: GoogleTest, tmux for the end-to-end
+        # tests, groff for the manual page, and the independent oracles.
+        test) echo "$(packages_for build)" libgtest-dev tmux groff-base ngspice python3 python3-scikit-rf chromium ;;
+        # The web page: the WebAssembly compiler and the module its optimiser needs.
+        web) echo "$(packages_for build)" emscripten node-acorn nodejs ;;
+        # Continuous integration also fuzzes with clang's libFuzzer.
+        ci) echo "$(packages_for test) $(packages_for web)" clang libclang-rt-14-dev ;;
+        *) echo "tools/ensure-packages.sh: unknown set '$1' (build, test, web or ci)" >&2; exit 2 ;;
+    esac
+}
+
+wanted=()
+for set in "$@"; do
+    read -r -a listed <<<"$(packages_for "$set")"
+    wanted+=("${listed[@]}")
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+# Each package once, in the order first asked for.
+if [ ${#missing[@]} -gt 0 ]; then
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+fi
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+else
+    echo "These packages are missing; install them with:" >&2
+    echo "    sudo apt-get install ${missing[*]}" >&2
+    exit 1
+fi
