@@ -5,9 +5,12 @@
 
 namespace velkaro::cli {
 
+std::unique_ptr<Section> makeBuildableSection();
+
 std::vector<std::unique_ptr<Section>> makeSections()
 {
     std::vector<std::unique_ptr<Section>> sections;
+    sections.push_back(makeBuildableSection());
     return sections;
 }
 

@@ -27,6 +27,8 @@ public:
     void string(std::string_view name, std::string_view value);
     // Starts a field whose value the caller writes next.
     void key(std::string_view name);
+    // The text being written, for a value the caller writes after key().
+    std::string& text() { return out_; }
 
 private:
     std::string& out_;

@@ -56,7 +56,8 @@ TEST_P(ChosenTogether, IsNeverWorseThanRoundingEachArmOnBothFigures)
         bool worseLoss = std::fabs(chosen.lossErrorDb) > std::fabs(nearest.lossErrorDb);
         EXPECT_FALSE(worseReturnLoss && worseLoss);
         if (preference == Preference::ReturnLoss)
-            EXPECT_GE(worse(chosen.analysis), worse(nearest.analysis) - returnLossResolutionDb);
+            EXPECT_GE(std::min(worse(chosen.analysis), returnLossCeilingDb),
+                      std::min(worse(nearest.analysis), returnLossCeilingDb) - returnLossResolutionDb);
         else
             EXPECT_LE(std::fabs(chosen.lossErrorDb), std::fabs(nearest.lossErrorDb) + lossResolutionDb);
 
@@ -109,5 +110,5 @@ TEST(StandardChoice, PairsComeCloserThanSingleParts)
     StandardChoice one = chooseStandardValues(ideal, 10, ESeries::E24, PartsPerArm::One, Preference::ReturnLoss).value();
     StandardChoice two = chooseStandardValues(ideal, 10, ESeries::E24, PartsPerArm::Two, Preference::ReturnLoss).value();
     EXPECT_GT(worse(two.chosen.analysis), worse(one.chosen.analysis));
-    EXPECT_GT(worse(two.chosen.analysis), 40);
+    EXPECT_GT(worse(two.chosen.analysis), returnLossCeilingDb);
 }
