@@ -306,7 +306,7 @@ public:
                 JsonObject part(out);
                 part.number("ohm", parts[p]);
                 part.string("connection", rf::connectionName(arm.connection));
-                if (report.power)
+                if (report.power && parts.size() > 1)
                     writeTwoWay(part, "power_w", report.power->resistors[index].parts[p], true);
                 out += '}';
             }
