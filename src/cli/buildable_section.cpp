@@ -31,7 +31,7 @@ struct BuildableFigures : SectionFigures {
 };
 
 // Rows of cells printed in aligned columns, each row indented.
-void appendTable(std::string& out, const std::vector<std::vector<std::string>>& rows)
+void appendTable(TextBuffer& out, const std::vector<std::vector<std::string>>& rows)
 {
     std::vector<std::size_t> widths;
     for (const auto& row : rows)
@@ -47,8 +47,15 @@ void appendTable(std::string& out, const std::vector<std::vector<std::string>>& 
             line.append(columnGap);
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
+        out.append(line);
+        out.append('\n');
     }
+}
+
+void appendLine(TextBuffer& out, const std::string& line)
+{
+    out.append(line);
+    out.append('\n');
 }
 
 std::string percentText(double fraction) { return plain(fraction * percent, "%"); }
@@ -80,36 +87,36 @@ std::string sizeText(const std::optional<rf::ChipSize>& size)
 void writeRange(JsonObject& object, std::string_view name, rf::Range range)
 {
     object.key(name);
-    std::string& out = object.text();
-    out += '[';
+    TextBuffer& out = object.text();
+    out.append('[');
     auto value = [&out](double number) {
         if (std::isfinite(number))
             appendShortest(out, number);
         else
-            out += "null";
+            out.append("null");
     };
     value(range.low);
-    out += ',';
+    out.append(',');
     value(range.high);
-    out += ']';
+    out.append(']');
 }
 
 void writeTwoWay(JsonObject& object, std::string_view name, const rf::TwoWayWatts& watts, bool withMax)
 {
     object.key(name);
-    object.text() += '{';
+    object.text().append('{');
     JsonObject inner(object.text());
     inner.number("forward", watts.forward);
     inner.number("reverse", watts.reverse);
     if (withMax)
         inner.number("max", watts.max());
-    object.text() += '}';
+    object.text().append('}');
 }
 
 void writeBuilt(JsonObject& object, std::string_view name, const rf::StandardBuild& build)
 {
     object.key(name);
-    object.text() += '{';
+    object.text().append('{');
     JsonObject inner(object.text());
     inner.number("ri1_ohm", build.analysis.port1.resistance);
     inner.number("ri2_ohm", build.analysis.port2.resistance);
@@ -119,20 +126,20 @@ void writeBuilt(JsonObject& object, std::string_view name, const rf::StandardBui
     inner.number("vswr2", build.analysis.port2.vswr);
     inner.number("loss_db", build.analysis.lossDb);
     inner.number("loss_error_db", build.lossErrorDb);
-    object.text() += '}';
+    object.text().append('}');
 }
 
 void writePercentiles(JsonObject& object, std::string_view name, const rf::PercentileValues& values)
 {
     object.key(name);
-    object.text() += '{';
+    object.text().append('{');
     JsonObject inner(object.text());
     for (std::size_t p = 0; p < rf::reportedPercentiles.size(); ++p)
         inner.number(std::to_string(rf::reportedPercentiles[p]), values[p]);
-    object.text() += '}';
+    object.text().append('}');
 }
 
-void appendInteger(std::string& out, std::uint64_t value) { out += std::to_string(value); }
+void appendInteger(TextBuffer& out, std::uint64_t value) { out.append(std::to_string(value)); }
 
 class BuildableSection : public Section {
 public:
@@ -249,7 +256,7 @@ public:
         return figures;
     }
 
-    void writeText(const SectionFigures& section, std::string& out) const override
+    void writeText(const SectionFigures& section, TextBuffer& out) const override
     {
         const auto& figures = static_cast<const BuildableFigures&>(section);
         const rf::BuildableReport& report = figures.report;
@@ -278,14 +285,14 @@ public:
         }
         if (report.worstCase) {
             network.key("worst_case");
-            network.text() += '{';
+            network.text().append('{');
             JsonObject worst(network.text());
             writeRange(worst, "loss_db", report.worstCase->lossDb);
             writeRange(worst, "return_loss1_db", report.worstCase->returnLoss1Db);
             writeRange(worst, "return_loss2_db", report.worstCase->returnLoss2Db);
             writeRange(worst, "ri1_ohm", report.worstCase->ri1);
             writeRange(worst, "ri2_ohm", report.worstCase->ri2);
-            network.text() += '}';
+            network.text().append('}');
         }
         if (report.yield)
             writeYieldJson(*report.yield, network);
@@ -298,27 +305,29 @@ public:
             const rf::ArmBuild& arm = report.choice->chosen.arms[index];
             resistor.number("chosen_ohm", arm.ohm());
             resistor.key("parts");
-            std::string& out = resistor.text();
-            out += '[';
+            TextBuffer& out = resistor.text();
+            out.append('[');
             std::vector<double> parts = arm.parts();
             for (std::size_t p = 0; p < parts.size(); ++p) {
-                out += p == 0 ? "{" : ",{";
+                out.append(p == 0 ? std::string_view("{") : std::string_view(",{"));
                 JsonObject part(out);
                 part.number("ohm", parts[p]);
                 part.string("connection", rf::connectionName(arm.connection));
                 if (report.power && parts.size() > 1)
                     writeTwoWay(part, "power_w", report.power->resistors[index].parts[p], true);
-                out += '}';
+                out.append('}');
             }
-            out += ']';
+            out.append(']');
         }
         if (report.power) {
             const rf::ResistorPower& power = report.power->resistors[index];
             writeTwoWay(resistor, "power_w", power.watts, true);
-            if (power.size)
+            if (power.size) {
                 resistor.string("size", power.size->name);
-            else
-                resistor.nullField("size");
+            } else {
+                resistor.key("size");
+                resistor.text().append("null");
+            }
         }
     }
 
@@ -437,15 +446,15 @@ public:
     }
 
 private:
-    void appendChoiceText(const BuildableFigures& figures, const rf::StandardChoice& choice, std::string& out) const
+    void appendChoiceText(const BuildableFigures& figures, const rf::StandardChoice& choice, TextBuffer& out) const
     {
         out.append(indent);
-        out += "standard values, " + std::string(rf::seriesName(seriesChoice_.series)) + ", " +
+        appendLine(out, "standard values, " + std::string(rf::seriesName(seriesChoice_.series)) + ", " +
                (seriesChoice_.parts == rf::PartsPerArm::One ? "one part" : "up to two parts") +
                " per arm, chosen together for " +
                (seriesChoice_.preference == rf::Preference::ReturnLoss ? "return loss, then loss"
                                                                        : "loss, then return loss") +
-               ":\n";
+               ":");
         std::vector<std::vector<std::string>> rows = {{"", "chosen", "parts", "rounded alone"}};
         for (std::size_t r = 0; r < figures.names.size(); ++r)
             rows.push_back({figures.names[r], withPrefix(choice.chosen.arms[r].ohm(), "ohm"),
@@ -468,12 +477,12 @@ private:
                          });
     }
 
-    void appendPowerText(const BuildableFigures& figures, const rf::PadPower& power, std::string& out) const
+    void appendPowerText(const BuildableFigures& figures, const rf::PadPower& power, TextBuffer& out) const
     {
         out.append(indent);
-        out += "power, " + withPrefix(power.availableWatts, "W") +
+        appendLine(out, "power, " + withPrefix(power.availableWatts, "W") +
                " available; forward: source at port 1, reverse: source at port 2; sizes derated to " +
-               percentText(sizes_.derating) + ":\n";
+               percentText(sizes_.derating) + ":");
         std::vector<std::vector<std::string>> rows = {{"", "forward", "reverse", "max", "size"}};
         for (std::size_t r = 0; r < figures.names.size(); ++r) {
             const rf::ResistorPower& resistor = power.resistors[r];
@@ -494,10 +503,10 @@ private:
         appendTable(out, rows);
     }
 
-    void appendWorstCaseText(const rf::WorstCaseDb& worst, std::string& out) const
+    void appendWorstCaseText(const rf::WorstCaseDb& worst, TextBuffer& out) const
     {
         out.append(indent);
-        out += "worst case, every part within " + percentText(toleranceValue_) + ":\n";
+        appendLine(out, "worst case, every part within " + percentText(toleranceValue_) + ":");
         auto db = [](rf::Range range, bool returnLoss) -> std::vector<std::string> {
             if (returnLoss)
                 return {returnLossText(range.low), returnLossText(range.high)};
@@ -516,12 +525,12 @@ private:
         appendTable(out, rows);
     }
 
-    void appendYieldText(const rf::YieldResult& yield, std::string& out) const
+    void appendYieldText(const rf::YieldResult& yield, TextBuffer& out) const
     {
         out.append(indent);
-        out += "yield, " + std::to_string(yield.builds) + " builds, " +
+        appendLine(out, "yield, " + std::to_string(yield.builds) + " builds, " +
                (yieldChoice_.distribution == rf::Distribution::Uniform ? "uniform within " : "Gaussian, 3 sigma = ") +
-               percentText(toleranceValue_) + ", seed " + std::to_string(yield.seed) + ":\n";
+               percentText(toleranceValue_) + ", seed " + std::to_string(yield.seed) + ":");
         std::vector<std::vector<std::string>> rows = {{"percentile"}};
         for (int p : rf::reportedPercentiles)
             rows[0].push_back(std::to_string(p) + " %");
@@ -537,17 +546,17 @@ private:
         appendTable(out, rows);
         if (yield.passed) {
             out.append(indent);
-            out += "meet " + specText_ + ": " + std::to_string(*yield.passed) + " of " + std::to_string(yield.builds) +
+            appendLine(out, "meet " + specText_ + ": " + std::to_string(*yield.passed) + " of " + std::to_string(yield.builds) +
                    " builds (" + percentText(static_cast<double>(*yield.passed) / static_cast<double>(yield.builds)) +
-                   ")\n";
+                   ")");
         }
     }
 
     void writeYieldJson(const rf::YieldResult& yield, JsonObject& network) const
     {
         network.key("yield");
-        std::string& out = network.text();
-        out += '{';
+        TextBuffer& out = network.text();
+        out.append('{');
         JsonObject object(out);
         object.key("builds");
         appendInteger(out, yield.builds);
@@ -555,15 +564,15 @@ private:
         appendInteger(out, yield.seed);
         object.string("distribution", yieldChoice_.distribution == rf::Distribution::Uniform ? "uniform" : "gauss");
         object.key("percentiles");
-        out += '{';
+        out.append('{');
         JsonObject percentiles(out);
         writePercentiles(percentiles, "loss_db", yield.lossDb);
         writePercentiles(percentiles, "return_loss1_db", yield.returnLoss1Db);
         writePercentiles(percentiles, "return_loss2_db", yield.returnLoss2Db);
-        out += '}';
+        out.append('}');
         if (yield.passed)
             object.number("pass_fraction", static_cast<double>(*yield.passed) / static_cast<double>(yield.builds));
-        out += '}';
+        out.append('}');
     }
 
     rf::SeriesRequest seriesChoice_{rf::ESeries::E24};
