@@ -21,6 +21,16 @@ using BuildFigures = std::array<double, figureCount>;
 
 constexpr std::size_t histogramBins = 1 << 12;
 
+// On x86-64 the closed forms of a batch are compiled twice, for AVX2 (four
+// divisions at once) and for the baseline, and the loader picks what the
+// processor has. Both round every operation as IEEE 754 requires (nothing is
+// contracted into fused multiply-adds), so the figures are the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define VELKARO_WIDEST_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VELKARO_WIDEST_VECTORS
+#endif
+
 // How many builds are drawn and then worked out together: enough for the
 // compiler to pipeline the divisions of independent builds, few enough to
 // stay in the first-level cache.
@@ -134,7 +144,7 @@ private:
         }
     }
 
-    void workOut(Batch& batch, std::size_t size) const
+    VELKARO_WIDEST_VECTORS void workOut(Batch& batch, std::size_t size) const
     {
         double ro1 = request_.ro1, ro2 = request_.ro2;
         const auto& a = batch.arm;

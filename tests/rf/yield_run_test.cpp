@@ -65,8 +65,9 @@ TEST(YieldRun, TheSameSeedGivesTheSameResultWithAnyNumberOfThreads)
     EXPECT_NE(runYield(request).value().lossDb, gaussOne.lossDb);
 }
 
-// The builds drawn again here, block by block from the same streams, and
-// sorted: the two-pass percentiles are those of the sorted builds.
+// The builds drawn again here, block by block from the same streams, one at
+// a time, and sorted: the two-pass percentiles are those of the sorted
+// builds, to the last bit, whichever vector width worked the run out.
 TEST(YieldRun, PercentilesAreTheNearestRanksOfEveryBuild)
 {
     YieldRequest request = requestFor(PadType::T, 75, 50, 10, 0.01, 150'000);
@@ -86,9 +87,9 @@ TEST(YieldRun, PercentilesAreTheNearestRanksOfEveryBuild)
     }
     YieldResult result = runYield(request).value();
     for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {
-        EXPECT_DOUBLE_EQ(result.lossDb[p], percentileOf(loss, reportedPercentiles[p]));
-        EXPECT_DOUBLE_EQ(result.returnLoss1Db[p], percentileOf(rl1, reportedPercentiles[p]));
-        EXPECT_DOUBLE_EQ(result.returnLoss2Db[p], percentileOf(rl2, reportedPercentiles[p]));
+        EXPECT_EQ(result.lossDb[p], percentileOf(loss, reportedPercentiles[p]));
+        EXPECT_EQ(result.returnLoss1Db[p], percentileOf(rl1, reportedPercentiles[p]));
+        EXPECT_EQ(result.returnLoss2Db[p], percentileOf(rl2, reportedPercentiles[p]));
     }
 }
 
