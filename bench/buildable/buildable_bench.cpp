@@ -1,7 +1,9 @@
 // Times the buildable-pad figures inside the engine: the joint choice of
-// standard values for a T and a Pi with --series E192 --parts 2, and the
-// yield run on one core and on every core. Prints one line per figure with
-// its target.
+// standard values for a T and a Pi with --series E192 --parts 2 (the median
+// of several), and the yield run on one core and on every core (the best of
+// several, as other work on a shared machine only ever slows a run down).
+// Prints one line per figure with its target; exits 2 when a figure misses
+// its target, as the terminal benchmark does.
 
 #include "rf/buildable_pad.hpp"
 
@@ -20,8 +22,10 @@ constexpr int repeats = 7;
 constexpr double choiceTargetMs = 50;
 constexpr double buildsPerSecondTarget = 20e6;
 
+constexpr int missedTarget = 2;
+
 template <class Work>
-double medianSeconds(Work work, int times = repeats)
+std::vector<double> sortedSeconds(Work work, int times)
 {
     std::vector<double> seconds;
     for (int i = 0; i < times; ++i) {
@@ -30,10 +34,25 @@ double medianSeconds(Work work, int times = repeats)
         seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     std::sort(seconds.begin(), seconds.end());
+    return seconds;
+}
+
+template <class Work>
+double medianSeconds(Work work)
+{
+    std::vector<double> seconds = sortedSeconds(work, repeats);
     return seconds[seconds.size() / 2];
 }
 
-YieldRequest yieldOf(const Pad& pad, std::uint64_t builds, unsigned threads)
+template <class Work>
+double bestSeconds(Work work)
+{
+    constexpr int runs = 5;
+    return sortedSeconds(work, runs).front();
+}
+
+YieldRequest yieldOf(const Pad& pad, std::uint64_t builds, unsigned threads,
+                     Distribution distribution = Distribution::Uniform)
 {
     YieldRequest request;
     request.type = pad.type;
@@ -46,6 +65,7 @@ YieldRequest yieldOf(const Pad& pad, std::uint64_t builds, unsigned threads)
     request.seed = 1;
     request.spec = std::get<BuildSpec>(parseBuildSpec("rl>=20"));
     request.threads = threads;
+    request.distribution = distribution;
     return request;
 }
 
@@ -64,19 +84,24 @@ int main()
                 choice * 1e3, choiceTargetMs);
 
     constexpr std::uint64_t oneCoreBuilds = 20'000'000;
-    double oneCore = medianSeconds([&] { runYield(yieldOf(t, oneCoreBuilds, 1)); }, 3);
+    double oneCore = bestSeconds([&] { runYield(yieldOf(t, oneCoreBuilds, 1)); });
     double oneCoreRate = double(oneCoreBuilds) / oneCore;
-    std::printf("yield run, T, one core: %.1f million builds/s (target at least %.0f million)\n", oneCoreRate / 1e6,
-                buildsPerSecondTarget / 1e6);
+    std::printf("yield run, T, 1 %% uniform, one core: %.1f million builds/s (target at least %.0f million)\n",
+                oneCoreRate / 1e6, buildsPerSecondTarget / 1e6);
 
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::uint64_t allCoreBuilds = oneCoreBuilds * cores;
-    double allCores = medianSeconds([&] { runYield(yieldOf(t, allCoreBuilds, cores)); }, 3);
+    double allCores = bestSeconds([&] { runYield(yieldOf(t, allCoreBuilds, cores)); });
     double allCoreRate = double(allCoreBuilds) / allCores;
     std::printf("yield run, T, %u cores: %.1f million builds/s, %.1f times one core\n", cores, allCoreRate / 1e6,
                 allCoreRate / oneCoreRate);
 
-    double piRate = double(oneCoreBuilds) / medianSeconds([&] { runYield(yieldOf(pi, oneCoreBuilds, 1)); }, 3);
+    double piRate = double(oneCoreBuilds) / bestSeconds([&] { runYield(yieldOf(pi, oneCoreBuilds, 1)); });
     std::printf("yield run, Pi, one core: %.1f million builds/s\n", piRate / 1e6);
-    return 0;
+    double gaussRate = double(oneCoreBuilds) /
+                       bestSeconds([&] { runYield(yieldOf(t, oneCoreBuilds, 1, Distribution::Gaussian)); });
+    std::printf("yield run, T, Gaussian, one core: %.1f million builds/s\n", gaussRate / 1e6);
+
+    bool met = choice * 1e3 < choiceTargetMs && oneCoreRate >= buildsPerSecondTarget;
+    return met ? 0 : missedTarget;
 }

@@ -64,8 +64,8 @@ std::string returnLossText(double db) { return std::isinf(db) ? "matched" : plai
 
 std::string signedDb(double db)
 {
-    std::string text = plain(db, "dB");
-    return db > 0 ? "+" + text : text;
+    std::string sign = db > 0 ? "+" : "";
+    return sign + plain(db, "dB");
 }
 
 std::string partsText(const rf::ArmBuild& arm)
@@ -336,8 +336,13 @@ public:
         std::vector<std::string> columns;
         auto each = [&columns](std::initializer_list<const char*> stems) {
             for (std::size_t r = 1; r <= rf::maxResistors; ++r)
-                for (const char* stem : stems)
-                    columns.push_back("r" + std::to_string(r) + "_" + stem);
+                for (const char* stem : stems) {
+                    std::string column = "r";
+                    column += std::to_string(r);
+                    column += '_';
+                    column += stem;
+                    columns.push_back(std::move(column));
+                }
         };
         if (series_->count() > 0) {
             each({"chosen_ohm", "connection", "part1_ohm", "part2_ohm"});
