@@ -17,13 +17,12 @@ constexpr double percent = 100;
 // The number of a percentage as a fraction, its "%" optional.
 Reading<double> readPercentage(std::string_view word)
 {
-    std::string_view number = word;
-    while (!number.empty() && number.back() == ' ')
-        number.remove_suffix(1);
+    auto withoutTrailingSpaces = [](std::string_view text) {
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    std::string_view number = withoutTrailingSpaces(word);
     if (number.ends_with('%'))
-        number.remove_suffix(1);
-    while (!number.empty() && number.back() == ' ')
-        number.remove_suffix(1);
+        number = withoutTrailingSpaces(number.substr(0, number.size() - 1));
     Reading<double> reading = readFiniteNumber(number);
     if (std::holds_alternative<std::string>(reading))
         return quoted(word) + " is not a percentage";

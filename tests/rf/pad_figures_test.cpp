@@ -4,6 +4,8 @@
 #include "rf/pad_figures.hpp"
 
 #include <cmath>
+#include "support/design_case.hpp"
+
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
@@ -15,14 +17,9 @@ namespace {
 
 constexpr double agreement = 1e-11;
 
-struct Design {
-    const char* name;
-    PadType type;
-    double ro1, ro2, lossDb;
-    friend std::ostream& operator<<(std::ostream& out, const Design& row) { return out << row.name; }
-};
+using velkaro::testing::DesignCase;
 
-const Design designs[] = {
+const DesignCase designs[] = {
     {"T_50_50_10dB", PadType::T, 50, 50, 10},        {"T_75_50_20dB", PadType::T, 75, 50, 20},
     {"T_50_75_6dB", PadType::T, 50, 75, 6},          {"Pi_600_50_40dB", PadType::Pi, 600, 50, 40},
     {"Pi_50_50_1dB", PadType::Pi, 50, 50, 1},        {"H_75_50_10dB", PadType::H, 75, 50, 10},
@@ -31,7 +28,7 @@ const Design designs[] = {
     {"L_50_600", PadType::L, 50, 600, 0},            {"T_1e6_1_80dB", PadType::T, 1e6, 1, 80},
 };
 
-class ClosedForms : public ::testing::TestWithParam<Design> {};
+class ClosedForms : public ::testing::TestWithParam<DesignCase> {};
 
 void expectRelative(double actual, double expected, const std::string& what)
 {
@@ -42,7 +39,7 @@ void expectRelative(double actual, double expected, const std::string& what)
 
 TEST_P(ClosedForms, AgreeWithTheNodalAnalysisOfThePadAndOfItsBuilds)
 {
-    const Design& row = GetParam();
+    const DesignCase& row = GetParam();
     Result<Pad> designed = designPad(row.type, row.ro1, row.ro2, row.lossDb);
     ASSERT_TRUE(designed) << designed.error().message;
     std::mt19937_64 engine(7);

@@ -5,6 +5,7 @@
 
 #include "rf/pad_power.hpp"
 
+#include "support/design_case.hpp"
 #include "support/scratch_directory.hpp"
 
 #include <cmath>
@@ -23,14 +24,9 @@ namespace {
 // ngspice prints fifteen significant digits; its linear solve is direct.
 constexpr double agreement = 1e-9;
 
-struct Case {
-    const char* name;
-    PadType type;
-    double ro1, ro2, lossDb;
-    friend std::ostream& operator<<(std::ostream& out, const Case& row) { return out << row.name; }
-};
+using velkaro::testing::DesignCase;
 
-const Case cases[] = {
+const DesignCase cases[] = {
     {"T_50_50_10dB", PadType::T, 50, 50, 10},       {"T_75_50_6dB", PadType::T, 75, 50, 6},
     {"T_50_600_30dB", PadType::T, 50, 600, 30},     {"Pi_50_50_3dB", PadType::Pi, 50, 50, 3},
     {"Pi_75_50_20dB", PadType::Pi, 75, 50, 20},     {"H_75_50_10dB", PadType::H, 75, 50, 10},
@@ -131,13 +127,13 @@ void expectClose(double actual, double expected, const std::string& what)
     EXPECT_NEAR(actual, expected, agreement * std::fabs(expected) + 1e-18) << what;
 }
 
-class PowerAgainstNgspice : public ::testing::TestWithParam<Case> {};
+class PowerAgainstNgspice : public ::testing::TestWithParam<DesignCase> {};
 
 } // namespace
 
 TEST_P(PowerAgainstNgspice, EveryResistorBothWaysRoundAndThePowerBalance)
 {
-    const Case& row = GetParam();
+    const DesignCase& row = GetParam();
     constexpr double available = 1.0; // 30 dBm
     Pad pad = designPad(row.type, row.ro1, row.ro2, row.lossDb).value();
     PadPower power = padPower(pad, {}, available, SizeChoice{}).value();
