@@ -3,19 +3,13 @@
 #include "platform/posix_errors.hpp"
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace velkaro {
 
-FilePrinterPort::FilePrinterPort(std::string target) : target_(std::move(target))
-{
-    // A printer that goes away part-way (the reader of a pipe, say) is a
-    // printer fault like any other, not the end of the program.
-    std::signal(SIGPIPE, SIG_IGN);
-}
+FilePrinterPort::FilePrinterPort(std::string target) : target_(std::move(target)) {}
 
 FilePrinterPort::~FilePrinterPort()
 {

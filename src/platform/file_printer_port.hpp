@@ -1,7 +1,10 @@
 #pragma once
 // The printer on this platform: a file ("padro.prn" unless named otherwise)
 // or a character device such as a USB line printer, opened for appending
-// with the first character printed, each byte written at once.
+// with the first character printed, each byte written at once. A write that
+// fails (a full disk, a file grown past the size limit, a pipe whose reader
+// has gone) is a printer fault; the signals such writes raise are ignored
+// while the SignalCatcher runs.
 
 #include "console/printer_port.hpp"
 

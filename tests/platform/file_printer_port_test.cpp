@@ -3,6 +3,7 @@
 // fault, never a hang or the end of the program.
 
 #include "platform/file_printer_port.hpp"
+#include "platform/signal_catcher.hpp"
 
 #include "console/fault.hpp"
 #include "support/scratch_directory.hpp"
@@ -57,6 +58,7 @@ TEST_F(PrinterTarget, ANamedPipeNobodyReadsIsAFaultNotAHang)
 
 TEST_F(PrinterTarget, APipeWhoseReaderLeavesIsAFaultNotTheEnd)
 {
+    const SignalCatcher signals; // as in the program, where it ignores the broken pipe
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     FilePrinterPort printer("/dev/fd/" + std::to_string(ends[1]));
