@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <signal.h>
