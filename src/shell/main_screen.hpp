@@ -2,7 +2,7 @@
 // Start-up and the main screen: the three entries of the start-up sequence
 // and the routines that draw the terminations and the empty network panels.
 
-#include "shell/session.hpp"
+#include "model/session.hpp"
 #include "shell/state.hpp"
 
 namespace velkaro {

@@ -2,8 +2,8 @@
 
 #include "analysis/circuit_selection.hpp"
 #include "console/fault.hpp"
+#include "model/session.hpp"
 #include "shell/main_screen.hpp"
-#include "shell/session.hpp"
 #include "shell/state.hpp"
 #include "shell/synthesis_level.hpp"
 #include "state/state_file.hpp"

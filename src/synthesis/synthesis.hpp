@@ -2,8 +2,8 @@
 // Attenuator synthesis: the matched T and Pi networks between Ro1 and Ro2 for
 // a wanted loss L, and Lmin, the loss of the minimum-loss L-network.
 
-#include "shell/records.hpp"
-#include "shell/session.hpp"
+#include "model/records.hpp"
+#include "model/session.hpp"
 
 namespace velkaro {
 
