@@ -1,7 +1,7 @@
 #include "analysis/network_analysis.hpp"
 
-#include "analysis/network_formulas.hpp"
 #include "console/glyphs.hpp"
+#include "formulas/network_formulas.hpp"
 #include "report/analysis_reports.hpp"
 #include "report/report_heading.hpp"
 

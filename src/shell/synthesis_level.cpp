@@ -5,8 +5,8 @@
 #include "report/synthesis_report.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/screen_saver.hpp"
+#include "shell/synthesis_panel.hpp"
 #include "state/state_file.hpp"
-#include "synthesis/synthesis.hpp"
 
 #include <cmath>
 #include <string>

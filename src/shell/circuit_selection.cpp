@@ -1,4 +1,4 @@
-#include "analysis/circuit_selection.hpp"
+#include "shell/circuit_selection.hpp"
 
 #include "analysis/network_analysis.hpp"
 #include "shell/main_screen.hpp"
