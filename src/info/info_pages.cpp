@@ -1,6 +1,7 @@
 #include "info/info_pages.hpp"
 
 #include "console/key.hpp"
+#include "layout/palette.hpp"
 
 #include <array>
 #include <span>
@@ -120,7 +121,7 @@ void drawPage(ConsoleServices& console, const Page& page)
     console.clearScreen();
     console.moveCursor(firstRow, 1);
     if (page.ownColour)
-        console.setColour(7);
+        console.setColour(colour::text);
     for (const std::string& line : page.lines)
         console.writeText(line);
 }

@@ -2,9 +2,9 @@
 
 #include "console/checked_math.hpp"
 #include "formulas/synthesis_formulas.hpp"
+#include "layout/palette.hpp"
+#include "layout/places.hpp"
 #include "shell/main_screen.hpp"
-
-#include <string>
 
 namespace velkaro {
 
@@ -13,42 +13,28 @@ namespace {
 constexpr float smallestLoss = 0.01f;
 constexpr float starThreshold = 99999.0f;
 
-struct ValuePlace {
-    int row;
-    int column;
-    const char* numberTemplate;
-    const char* starText;
-};
-
-constexpr ValuePlace Rt1Place{15, 5, " #####.## ohm ", " ******** ohm "};
-constexpr ValuePlace Rt2Place{15, 26, " #####.## ohm ", " ******** ohm "};
-constexpr ValuePlace Rt3Place{17, 15, "  #####.## ohm ", " ******** ohm "};
-constexpr ValuePlace Rp1Place{22, 5, " #####.## ohm ", " ******** ohm "};
-constexpr ValuePlace Rp2Place{22, 27, " #####.## ohm ", " ******** ohm "};
-constexpr ValuePlace Rp3Place{20, 15, "  #####.## ohm ", "  ******** ohm "};
-
-void showValue(ConsoleServices& console, const ValuePlace& place, float value)
+void showValue(ConsoleServices& console, const layout::ValueField& field, float value)
 {
     if (value > starThreshold)
-        console.writeAt(place.row, place.column, place.starText);
+        writeAt(console, field.at, field.tooLargeText);
     else
-        console.writeNumbersAt(place.row, place.column, place.numberTemplate, {value});
+        writeField(console, {field.at, field.numberTemplate}, {value});
 }
 
 void showResults(ConsoleServices& console, const SynthesisResults& results)
 {
-    showValue(console, Rt1Place, results.Rt1);
-    showValue(console, Rt2Place, results.Rt2);
-    showValue(console, Rt3Place, results.Rt3);
-    showValue(console, Rp1Place, results.Rp1);
-    showValue(console, Rp2Place, results.Rp2);
-    showValue(console, Rp3Place, results.Rp3);
+    showValue(console, layout::Rt1Value, results.Rt1);
+    showValue(console, layout::Rt2Value, results.Rt2);
+    showValue(console, layout::Rt3Value, results.Rt3);
+    showValue(console, layout::Rp1Value, results.Rp1);
+    showValue(console, layout::Rp2Value, results.Rp2);
+    showValue(console, layout::Rp3Value, results.Rp3);
 }
 
 void showNote(ConsoleServices& console, const char* note)
 {
     console.setColour(colour::highlight);
-    console.writeAt(12, 5, note);
+    writeAt(console, layout::messageLine.at, note);
     console.setColour(colour::text);
 }
 
@@ -56,8 +42,7 @@ void showNote(ConsoleServices& console, const char* note)
 void showEmptyPanels(ConsoleServices& console)
 {
     showNote(console, "  Note: Ro1 >= Ro2");
-    for (int row = 14; row <= 22; ++row)
-        console.writeAt(row, 5, std::string(40, ' '));
+    blank(console, layout::synthesisPanels);
     drawNetworkPanels(console);
 }
 
@@ -67,7 +52,7 @@ void recomputeSynthesis(Session& session)
 {
     ConsoleServices& console = session.console;
     DesignValues& design = session.design;
-    console.writeAt(12, 5, std::string(35, ' '));
+    blank(console, layout::messageLine);
     if (design.Ro1 == 0)
         design.Ro1 = defaultTermination;
     if (design.Ro2 == 0)
@@ -79,7 +64,7 @@ void recomputeSynthesis(Session& session)
     }
     if (design.L == 0) {
         design.L = smallestLoss;
-        console.writeNumbersAt(8, 13, layout::LTemplate, {design.L});
+        drawLoss(console, design);
     }
     const float ratio = storeSingle(divide(design.Ro1, design.Ro2));
     const float Lmin = minimumLossForRatio(ratio);
@@ -96,7 +81,7 @@ void minimumLoss(Session& session)
     if (ratio < 1)
         ratio = storeSingle(divide(1, ratio));
     design.L = minimumLossForRatio(ratio);
-    session.console.writeNumbersAt(8, 13, layout::LminTemplate, {design.L});
+    writeField(session.console, layout::LminField, {design.L});
 }
 
 } // namespace velkaro
