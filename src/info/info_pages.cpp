@@ -19,7 +19,7 @@ const std::string screenSaverKeyLine =
     std::string("    <") + static_cast<char>(code::screenSaver) + ">    screen saver on     ( any key off )";
 
 const std::array<std::string, 26> pageOne{
-    "    ****   Velkaro  1.02   ****",
+    "    ****   Velkaro  " VELKARO_VERSION "   ****", // the version users are asked to quote
     "",
     "           December 2026, ZARVO",
     "                           Lindholm, Vestria",
