@@ -39,7 +39,6 @@ public:
     // The 80 by 30 grid, cleared, standard colours, text window rows 1 to 29;
     // nothing happens when the screen is already in this mode.
     void setMode();
-    bool inMode() const { return inMode_; }
 
     void setPalette(int attribute, int red, int green, int blue);
     void setColour(int attribute);
