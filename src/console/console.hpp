@@ -63,7 +63,8 @@ public:
     // Data files
     DataFiles& files() { return files_; }
 
-    // Closes all files and ends the run with exit status 0.
+    // Abandons every open file (a file being written leaves the old one) and
+    // ends the run with exit status 0.
     [[noreturn]] void endRun();
 
 private:
