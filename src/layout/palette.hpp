@@ -11,9 +11,9 @@ namespace velkaro {
 
 namespace colour {
 inline constexpr int background = 0;
-inline constexpr int heading = 3;    // title, headings, key legend
+inline constexpr int heading = 3;                   // title, headings, key legend
 inline constexpr int text = Screen::standardColour; // all ordinary text
-inline constexpr int highlight = 14; // row-29 rule, row-1 band, warnings
+inline constexpr int highlight = 14;                // row-29 rule, row-1 band, warnings
 } // namespace colour
 
 struct PaletteEntry {

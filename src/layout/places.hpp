@@ -72,7 +72,7 @@ inline constexpr ValueField Rp2Value{{22, 27}, " #####.## ohm ", " ******** ohm 
 inline constexpr ValueField Rp3Value{{20, 15}, "  #####.## ohm ", "  ******** ohm "};
 
 // The analysis half.
-inline constexpr Line choiceLine{{6, 47}, 31}; // "Choose  T or Pi", then the network chosen
+inline constexpr Line choiceLine{{6, 47}, 31};    // "Choose  T or Pi", then the network chosen
 inline constexpr Line armEntryLine{{13, 58}, 22}; // the prompt of an arm being typed
 inline constexpr Block analysisResults{14, 22, 47, 33};
 
