@@ -135,7 +135,7 @@ TEST_F(InScratchDirectory, ASaveIntoANamedPipeNobodyReadsFailsAtOnce)
 {
     ASSERT_EQ(::mkfifo(stateFileName, 0600), 0);
     EXPECT_THROW(saveStateFile(session), Fault) << "a failed save, not a hang";
-    console.files().closeAll();
+    console.files().abandonAll();
     EXPECT_TRUE(fs::is_fifo(stateFileName));
 }
 
@@ -173,7 +173,7 @@ TEST_F(InScratchDirectory, ASaveThatFailsPartWayLeavesThePreviousFileWhole)
     {
         const FileSizeCap cap(20);
         EXPECT_THROW(saveStateFile(session), Fault);
-        console.files().closeAll();
+        console.files().abandonAll();
     }
     EXPECT_EQ(contentOf(stateFileName), previous);
     EXPECT_EQ(namesInDirectory(), std::vector<std::string>{stateFileName}) << "no temporary file is left behind";
@@ -235,7 +235,7 @@ TEST_F(InScratchDirectory, AStateFileTheUserMayNotWriteIsRefusedAndKept)
     ASSERT_EQ(::chmod(stateFileName, 0444), 0);
     session.design.Ro1 = 600;
     EXPECT_THROW(saveStateFile(session), Fault);
-    console.files().closeAll();
+    console.files().abandonAll();
     EXPECT_EQ(contentOf(stateFileName), previous);
 }
 
