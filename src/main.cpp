@@ -121,7 +121,7 @@ int run(const Options& options)
     velkaro::SignalCatcher signals;
     velkaro::CursesTerminal terminal(signals);
     velkaro::PosixFileSystem fileSystem;
-    velkaro::FilePrinterPort printerPort(options.printerTarget);
+    velkaro::FilePrinterPort printerPort(options.printerTarget, signals);
     velkaro::SystemClock clock;
     velkaro::ConsoleServices console{velkaro::ConsoleEdges{terminal, printerPort, fileSystem, clock}};
     return velkaro::runProgram(console);
