@@ -30,7 +30,17 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(WEB_DIR)
+
+# The web page: the program compiled to WebAssembly, in $(WEB_DIR)/site/.
+WEB_DIR ?= build-web
+.PHONY: web web-packages
+web-packages:
+	@tools/ensure-packages.sh web
+
+web: web-packages
+	emcmake cmake -S web -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel
+	cmake --build $(WEB_DIR) -j $(JOBS)
 
 # Times the Release program through a pseudo-terminal and prints its figures.
 .PHONY: bench
