@@ -11,6 +11,7 @@ import { join } from 'node:path';
 export class BrowserUnavailable extends Error {}
 
 const startTimeoutMs = 20000;
+const closeTimeoutMs = 5000;
 
 function chromiumFlags(profile) {
   const flags = [
@@ -33,7 +34,7 @@ export class Browser {
     try {
       await browser.started();
     } catch (error) {
-      browser.close();
+      await browser.close();
       throw new BrowserUnavailable(`${error.message}\n${browser.errors.slice(-2000)}`);
     }
     return browser;
@@ -123,13 +124,17 @@ export class Browser {
     return page;
   }
 
-  close() {
-    try {
-      this.child.kill('SIGKILL');
-    } catch (ignored) {
-      // already gone
+  // Asks Chromium to close, which takes all its helper processes with it;
+  // kills it when it does not go in time.
+  async close() {
+    const gone = this.exited.then(() => true);
+    if (this.child.exitCode === null && this.child.signalCode === null) {
+      this.send('Browser.close').catch(() => {});
+      const closed = await Promise.race([gone, new Promise((resolve) => setTimeout(() => resolve(false), closeTimeoutMs))]);
+      if (!closed) this.child.kill('SIGKILL');
     }
-    return this.exited.then(() => rmSync(this.profile, { recursive: true, force: true }));
+    await this.exited;
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }
 

@@ -505,7 +505,7 @@ async function idleFigures(browser) {
 
 async function screenshot(browser, file) {
   const page = await openPage(browser);
-  for (const token of ['1', '75', 'Enter', '2', '50', 'Enter', 'l', '10', 'Enter']) {
+  for (const token of ['1', '75', 'Enter', '2', '50', 'Enter', 'l', '10', 'Enter', 'F5', 'F6']) {
     for (const event of keyEvents(token)) await press(page, event);
   }
   await page.send('Emulation.setDeviceMetricsOverride', { width: 1200, height: 820, deviceScaleFactor: 1, mobile: false });
