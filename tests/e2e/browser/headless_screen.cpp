@@ -154,6 +154,10 @@ std::optional<KeyString> namedKey(std::string_view name)
         if (number >= 1 && number <= 10)
             return velkaro::keys::function(number);
     }
+    // Ctrl with a letter is its control character; the terminal takes the
+    // line feed of Ctrl+J, like the carriage return of Ctrl+M, for Enter.
+    if (name == "C-j" || name == "C-m")
+        return velkaro::keys::enter;
     if (name.size() == 3 && name.starts_with("C-") && name[2] >= 'a' && name[2] <= 'z')
         return KeyString(1, static_cast<char>(name[2] - 'a' + 1));
     return std::nullopt;

@@ -338,6 +338,13 @@ const sessions = [
     keys: [...burstKeys.slice(0, burstKeysAlike), '@check', 'Escape', 'Tab', '@check', 'F7'],
   },
   {
+    name: 'the arrows, the look-alike characters, Backspace, and Ctrl+J and Ctrl+M as Enter',
+    keys: ['Right', '@check', 'Left', '@check', 'M', '@check', 'K', '@check', ';', '@check', 'Escape', '@check', '?',
+      '@', '@check', 'l', '1', '2', 'BSpace', '5', 'C-j', '@check', '1', '6', '0', 'C-m', '@check', 'Up', 'Down',
+      'F2', 'A'],
+    printed: true,
+  },
+  {
     name: 'the design survives a reload',
     keys: ['l', '10', 'Enter', '1', '75', 'Enter', '2', '60', 'Enter', 'Tab', 't', '1', '43.3', 'Enter', 'Escape',
       'Tab', 'F7', '@reload', '@check', 'Tab', 't', '@check', 'F7'],
