@@ -28,8 +28,10 @@ run: release
 	./$(RELEASE_DIR)/velkaro
 
 # The browser tests open the page of $(WEB_DIR)/site/, so it is built first.
+# Their figures (start-up, size, idle) are shown after the run.
 test: build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@grep -h '^figure: ' $(BUILD_DIR)/Testing/Temporary/LastTest.log || true
 
 clean:
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(WEB_DIR)
