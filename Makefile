@@ -45,7 +45,8 @@ web: web-packages
 	emcmake cmake -S web -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel
 	cmake --build $(WEB_DIR) -j $(JOBS)
 
-# Times the Release program through a pseudo-terminal and prints its figures.
+# Times the Release program through a pseudo-terminal and prints its figures;
+# fails when a target is missed.
 .PHONY: bench
 bench:
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON

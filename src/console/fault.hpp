@@ -14,7 +14,6 @@ enum class FaultKind {
     Overflow,
     DivisionByZero,
     DeviceTimeout,
-    OutOfPaper,
     DeviceFault,
     DeviceUnavailable,
     PermissionDenied,

@@ -8,6 +8,12 @@ namespace velkaro {
 
 namespace {
 
+// F1 to F10 have the scan codes 59 to 68.
+KeyString functionKey(int number)
+{
+    return extendedKey(static_cast<unsigned char>(code::f1 - 1 + number));
+}
+
 struct NamedKey {
     std::string_view name;
     KeyString key;
@@ -16,16 +22,16 @@ struct NamedKey {
 // The PC scan codes of the keys that yield no character, as the terminal
 // edge gives them, and the keys that yield a control character.
 const NamedKey namedKeys[] = {
-    {"F1", keys::function(1)},
-    {"F2", keys::function(2)},
-    {"F3", keys::function(3)},
-    {"F4", keys::function(4)},
-    {"F5", keys::function(5)},
-    {"F6", keys::function(6)},
-    {"F7", keys::function(7)},
-    {"F8", keys::function(8)},
-    {"F9", keys::function(9)},
-    {"F10", keys::function(10)},
+    {"F1", functionKey(1)},
+    {"F2", functionKey(2)},
+    {"F3", functionKey(3)},
+    {"F4", functionKey(4)},
+    {"F5", functionKey(5)},
+    {"F6", functionKey(6)},
+    {"F7", functionKey(7)},
+    {"F8", functionKey(8)},
+    {"F9", functionKey(9)},
+    {"F10", functionKey(10)},
     {"F11", extendedKey(0x85)},
     {"F12", extendedKey(0x86)},
     {"ArrowUp", keys::up},

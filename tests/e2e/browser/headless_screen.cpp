@@ -152,7 +152,7 @@ std::optional<KeyString> namedKey(std::string_view name)
     if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
         const int number = std::stoi(std::string(name.substr(1)));
         if (number >= 1 && number <= 10)
-            return velkaro::keys::function(number);
+            return velkaro::extendedKey(static_cast<unsigned char>(velkaro::code::f1 - 1 + number));
     }
     // Ctrl with a letter is its control character; the terminal takes the
     // line feed of Ctrl+J, like the carriage return of Ctrl+M, for Enter.
