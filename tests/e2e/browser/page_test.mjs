@@ -441,6 +441,35 @@ async function designLoadedFromDisk(browser) {
   }
 }
 
+// The screen takes the largest size at which it fits the screen area, in
+// a window wide or tall, and its cells keep their shape.
+async function screenFitsTheWindow(browser) {
+  const page = await openPage(browser);
+  try {
+    const shapes = [];
+    for (const [width, height] of [[1600, 700], [700, 1100], [1280, 900]]) {
+      await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+      const box = await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+        const screen = document.getElementById('screen').getBoundingClientRect();
+        const area = document.getElementById('screen-area').getBoundingClientRect();
+        resolve({ screen: { width: screen.width, height: screen.height }, area: { width: area.width, height: area.height } });
+      })))`);
+      const fits = box.screen.width <= box.area.width + 0.5 && box.screen.height <= box.area.height + 0.5;
+      const fills = box.screen.width >= 0.95 * box.area.width || box.screen.height >= 0.95 * box.area.height;
+      if (!fits || !fills) {
+        throw new Mismatch(`in a window of ${width} by ${height} the screen is ${box.screen.width.toFixed(0)} by ` +
+          `${box.screen.height.toFixed(0)} in an area of ${box.area.width.toFixed(0)} by ${box.area.height.toFixed(0)}`);
+      }
+      shapes.push(box.screen.width / box.screen.height);
+    }
+    if (Math.max(...shapes) - Math.min(...shapes) > 0.02 * Math.min(...shapes)) {
+      throw new Mismatch(`the screen's shape changes with the window: ${shapes.map((shape) => shape.toFixed(3)).join(', ')}`);
+    }
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
 // ---- the figures ----
 
 function median(values) {
@@ -553,6 +582,7 @@ async function main() {
     }
     for (const session of sessions) await attempt(session.name, () => runSession(browser, session));
     await attempt('a design loaded from disk starts a new run with it', () => designLoadedFromDisk(browser));
+    await attempt('the screen fits the window and keeps its shape', () => screenFitsTheWindow(browser));
     await attempt('the size of the page', async () => sizeFigure());
     await attempt('the start-up time', () => startUpFigure(browser));
     await attempt('the processor time while idle', () => idleFigures(browser));
