@@ -21,6 +21,7 @@ const VelkaroPage = (function () {
   const endedNotice = document.getElementById('run-ended');
   const endedReason = document.getElementById('run-ended-reason');
   const printedText = document.getElementById('printed');
+  const notice = document.getElementById('notice');
 
   // Keys that are no key to a terminal: it never hears them go down.
   const modifierKeys = new Set([
@@ -29,6 +30,7 @@ const VelkaroPage = (function () {
   ]);
 
   let unicodeOf = [];
+  let paletteShown = '';
   const rowElements = [];
   const rowsShown = [];
 
@@ -63,6 +65,9 @@ const VelkaroPage = (function () {
   }
 
   function setPalette(palette) {
+    const signature = palette.join(',');
+    if (signature === paletteShown) return;
+    paletteShown = signature;
     for (let attribute = 0; attribute < 16; ++attribute) {
       const rgb = palette.subarray(3 * attribute, 3 * attribute + 3);
       screen.style.setProperty('--c' + attribute, 'rgb(' + rgb[0] + ', ' + rgb[1] + ', ' + rgb[2] + ')');
@@ -278,9 +283,10 @@ const VelkaroPage = (function () {
   function loadDesign(file) {
     file.arrayBuffer().then(function (buffer) {
       if (store(stateFile, new Uint8Array(buffer)) !== storedWhole) {
-        endedReason.textContent = 'The browser keeps no storage for this page, so the design cannot be loaded.';
+        notice.textContent = 'The browser keeps no storage for this page, so ' + file.name + ' cannot be loaded.';
         return;
       }
+      notice.textContent = 'Loaded ' + file.name + '; a new run has started with it.';
       if (root.dataset.run === 'ended') {
         startNewRun();
         return;
