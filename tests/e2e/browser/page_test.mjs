@@ -441,6 +441,40 @@ async function designLoadedFromDisk(browser) {
   }
 }
 
+// Ctrl+C copies while text of the screen is selected, and is the break
+// otherwise; pasted text is typed, a line end as Enter.
+async function copyingAndPasting(browser) {
+  const expected = headlessScreen(['1', '@check', '75', 'Enter', '@check', 'l', 'C-c']);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    await press(page, keyEvents('1')[0]);
+    await page.evaluate(`(() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelectorAll('#screen .row')[5]);
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+    })()`);
+    await press(page, keyEvents('C-c')[0]);
+    compareCells('the screen after Ctrl+C with a selection', await page.evaluate(readCells),
+      expectedCells(expected.checks[0]));
+    await page.evaluate(`(() => {
+      getSelection().removeAllRanges();
+      const pasted = new DataTransfer();
+      pasted.setData('text/plain', '75\\n');
+      document.getElementById('screen').dispatchEvent(new ClipboardEvent('paste', { clipboardData: pasted, bubbles: true }));
+    })()`);
+    await waitUntilIdle(page);
+    compareCells('the screen after pasting 75 and a line end', await page.evaluate(readCells),
+      expectedCells(expected.checks[1]));
+    await press(page, keyEvents('l')[0]);
+    await press(page, keyEvents('C-c')[0]);
+    compareCells('the screen after Ctrl+C without a selection', await page.evaluate(readCells),
+      expectedCells(expected.final));
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
 // The screen takes the largest size at which it fits the screen area, in
 // a window wide or tall, and its cells keep their shape.
 async function screenFitsTheWindow(browser) {
@@ -582,6 +616,8 @@ async function main() {
     }
     for (const session of sessions) await attempt(session.name, () => runSession(browser, session));
     await attempt('a design loaded from disk starts a new run with it', () => designLoadedFromDisk(browser));
+    await attempt('Ctrl+C copies a selection and is the break otherwise; pasted text is typed',
+      () => copyingAndPasting(browser));
     await attempt('the screen fits the window and keeps its shape', () => screenFitsTheWindow(browser));
     await attempt('the size of the page', async () => sizeFigure());
     await attempt('the start-up time', () => startUpFigure(browser));
