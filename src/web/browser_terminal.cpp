@@ -1,6 +1,7 @@
 #include "web/browser_terminal.hpp"
 
 #include "platform/code_page_437.hpp"
+#include "platform/colour_approximation.hpp"
 #include "web/browser_keys.hpp"
 #include "web/page_bridge.hpp"
 
@@ -18,13 +19,12 @@ constexpr int controlModifier = 1;
 constexpr int shiftModifier = 2;
 // KeyboardEvent.key names are short ("ArrowRight", one character, ...).
 constexpr int longestKeyName = 64;
-constexpr int paletteMaximum = 63;
-constexpr int eightBitMaximum = 255;
 
-// A palette component of 0 to 63 as the nearest of 0 to 255.
-std::uint8_t eightBit(int component)
+// A palette component on the page's 0 to 255 scale, as on a terminal that
+// can be told its colours.
+std::uint8_t pageLevel(int component)
 {
-    return static_cast<std::uint8_t>((component * eightBitMaximum + paletteMaximum / 2) / paletteMaximum);
+    return static_cast<std::uint8_t>(colours::terminalLevel(component));
 }
 
 } // namespace
@@ -55,9 +55,9 @@ void BrowserTerminal::present(const Screen& screen)
     std::array<std::uint8_t, 3 * 16> palette{};
     for (std::size_t attribute = 0; attribute < 16; ++attribute) {
         const Rgb& rgb = screen.palette()[attribute];
-        palette[3 * attribute] = eightBit(rgb.red);
-        palette[3 * attribute + 1] = eightBit(rgb.green);
-        palette[3 * attribute + 2] = eightBit(rgb.blue);
+        palette[3 * attribute] = pageLevel(rgb.red);
+        palette[3 * attribute + 1] = pageLevel(rgb.green);
+        palette[3 * attribute + 2] = pageLevel(rgb.blue);
     }
     velkaro_page_show(characters.data(), attributes.data(), palette.data(), screen.cursorRow(),
                       screen.cursorColumn(), screen.cursorVisible() ? 1 : 0);
