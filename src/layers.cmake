@@ -18,6 +18,8 @@ velkaro_layer(NAME analysis USES console model layout formulas report)
 velkaro_layer(NAME shell USES console model layout formulas report state info analysis)
 velkaro_layer(NAME platform USES console LIBRARIES ${CURSES_LIBRARIES})
 target_include_directories(velkaro_platform SYSTEM PUBLIC ${CURSES_INCLUDE_DIRS})
+# The edge of the web page; the page itself builds with Emscripten (web/).
+velkaro_layer(NAME web USES console shell platform)
 
 velkaro_program(NAME velkaro SOURCES main.cpp USES platform shell)
 
