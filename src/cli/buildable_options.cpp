@@ -1,5 +1,6 @@
 #include "cli/buildable_options.hpp"
 
+#include "rf/messages.hpp"
 #include "rf/power_units.hpp"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace velkaro::cli {
 
 namespace {
 
-std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+std::string quoted(std::string_view word) { return rf::quotedForMessage(word); }
 
 constexpr double percent = 100;
 

@@ -1,5 +1,7 @@
 #include "rf/build_spec.hpp"
 
+#include "rf/messages.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -77,7 +79,7 @@ std::optional<std::string> addCondition(std::string_view condition, BuildSpec& s
             break;
         }
     if (!named)
-        return "\"" + std::string(condition) + "\" must start with rl, rl1, rl2, vswr, vswr1, vswr2 or loss";
+        return quotedForMessage(condition) + " must start with rl, rl1, rl2, vswr, vswr1, vswr2 or loss";
 
     Quantity quantity = named->quantity;
     bool isReturnLoss = quantity == Quantity::ReturnLoss || quantity == Quantity::ReturnLoss1 ||
@@ -94,7 +96,7 @@ std::optional<std::string> addCondition(std::string_view condition, BuildSpec& s
             if (consume(rest, sign))
                 margin = number(rest);
     if (comparison.empty() || !value || !rest.empty() || (comparison == "=" && !margin))
-        return "\"" + std::string(condition) + "\" is not a condition such as rl>=20, vswr<=1.2 or loss=10+-0.5";
+        return quotedForMessage(condition) + " is not a condition such as rl>=20, vswr<=1.2 or loss=10+-0.5";
 
     if (isReturnLoss && comparison == ">=") {
         limitReflection(spec, onPort1, onPort2, reflectionForReturnLoss(*value));
@@ -108,8 +110,8 @@ std::optional<std::string> addCondition(std::string_view condition, BuildSpec& s
     } else if (quantity == Quantity::Loss && comparison == "<=") {
         spec.maxLossRatio = std::min(spec.maxLossRatio, ratioForLoss(*value));
     } else {
-        return "\"" + std::string(condition) +
-               "\" cannot be met or is not a usual limit (rl>=X, vswr<=X with X >= 1, loss=A+-B with B >= 0, "
+        return quotedForMessage(condition) +
+               " cannot be met or is not a usual limit (rl>=X, vswr<=X with X >= 1, loss=A+-B with B >= 0, "
                "loss>=X, loss<=X)";
     }
     return std::nullopt;
@@ -121,7 +123,7 @@ std::variant<BuildSpec, SpecError> parseBuildSpec(std::string_view text)
 {
     std::string compact = withoutSpaces(text);
     if (compact.empty())
-        return SpecError{"\"" + std::string(text) + "\" has no condition such as rl>=20 or loss=10+-0.5"};
+        return SpecError{quotedForMessage(text) + " has no condition such as rl>=20 or loss=10+-0.5"};
     BuildSpec spec;
     std::string_view rest = compact;
     while (true) {

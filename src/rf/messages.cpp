@@ -20,4 +20,12 @@ std::string describeTerminations(double ro1, double ro2)
     return formatForMessage(ro1) + " ohm to " + formatForMessage(ro2) + " ohm";
 }
 
+std::string quotedForMessage(std::string_view text)
+{
+    std::string quoted(1, '"');
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 } // namespace velkaro::rf

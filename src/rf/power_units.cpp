@@ -1,5 +1,7 @@
 #include "rf/power_units.hpp"
 
+#include "rf/messages.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -28,6 +30,15 @@ constexpr std::array<PowerUnit, 7> units = {{
 
 constexpr std::string_view unitList = "W, mW, dBm, dBW, dBuV or dBmV";
 
+// "it needs a unit (W, mW, ...)".
+std::string withUnitList(std::string_view before, std::string_view after = {})
+{
+    std::string text(before);
+    text += unitList;
+    text += after;
+    return text;
+}
+
 std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && text.front() == ' ')
@@ -39,7 +50,9 @@ std::string_view trimmed(std::string_view text)
 
 PowerError notAPower(std::string_view text, std::string_view why)
 {
-    return {"\"" + std::string(text) + "\" is not a power: " + std::string(why)};
+    std::string message = quotedForMessage(text) + " is not a power: ";
+    message += why;
+    return {message};
 }
 
 } // namespace
@@ -50,7 +63,7 @@ std::variant<double, PowerError> parseAvailablePower(std::string_view text, doub
     double number = 0;
     auto [end, status] = std::from_chars(body.data(), body.data() + body.size(), number);
     if (status != std::errc() || !std::isfinite(number))
-        return notAPower(text, "it needs a number and a unit (" + std::string(unitList) + ")");
+        return notAPower(text, withUnitList("it needs a number and a unit (", ")"));
     std::string_view symbol = trimmed(body.substr(static_cast<std::size_t>(end - body.data())));
 
     for (const PowerUnit& unit : units) {
@@ -70,8 +83,7 @@ std::variant<double, PowerError> parseAvailablePower(std::string_view text, doub
             return notAPower(text, "the power must be more than 0 W and finite");
         return watts;
     }
-    return notAPower(text, symbol.empty() ? "it needs a unit (" + std::string(unitList) + ")"
-                                          : "the unit must be " + std::string(unitList));
+    return notAPower(text, symbol.empty() ? withUnitList("it needs a unit (", ")") : withUnitList("the unit must be "));
 }
 
 } // namespace velkaro::rf

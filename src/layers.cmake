@@ -1,0 +1,46 @@
+# The layers of the program, from the bottom up, and what each may use (see
+# cmake/VelkaroLayers.cmake; the README draws them). A layer sees only its own
+# folder and those below it on its edges, so a wrong include does not compile.
+# Included by the main build and by the fuzz build.
+
+set(CURSES_NEED_WIDE TRUE)
+find_package(Curses REQUIRED)
+
+find_package(CLI11 CONFIG REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+
+velkaro_layer(NAME console)
+# The double-precision engine: pads as values, their synthesis and analysis,
+# and what it takes to build them. Standard library only (the yield run
+# spreads its builds over the cores with std::thread); it knows nothing of
+# the console.
+find_package(Threads REQUIRED)
+velkaro_layer(NAME rf LIBRARIES Threads::Threads)
+velkaro_layer(NAME model USES console)
+velkaro_layer(NAME layout USES console)
+velkaro_layer(NAME formulas USES console model)
+velkaro_layer(NAME report USES console model)
+velkaro_layer(NAME state USES console model)
+velkaro_layer(NAME info USES console layout)
+velkaro_layer(NAME analysis USES console model layout formulas report)
+velkaro_layer(NAME shell USES console model layout formulas report state info analysis)
+velkaro_layer(NAME platform USES console LIBRARIES ${CURSES_LIBRARIES})
+target_include_directories(velkaro_platform SYSTEM PUBLIC ${CURSES_INCLUDE_DIRS})
+# The edge of the web page; the page itself builds with Emscripten (web/).
+velkaro_layer(NAME web USES console shell platform)
+
+# The command line: the full-screen program's options and the design and
+# analyse subcommands, read by CLI11 and printed as text, JSON (nlohmann-json)
+# or CSV. It uses the engine and nothing of the console.
+velkaro_layer(NAME cli USES rf LIBRARIES CLI11::CLI11 nlohmann_json::nlohmann_json)
+# CLI11 is a large header: compiled once for the whole folder.
+target_precompile_headers(velkaro_cli PRIVATE <CLI/CLI.hpp>)
+
+velkaro_program(NAME velkaro SOURCES main.cpp USES platform shell cli)
+
+velkaro_require_every_folder_a_layer()
+
+# The one version, shown by --version and on the first info page.
+target_compile_definitions(velkaro_info PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")
+target_compile_definitions(velkaro_cli PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")
+target_compile_definitions(velkaro PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")
