@@ -27,6 +27,7 @@ constexpr double percent = 100;
 
 struct BuildableFigures : SectionFigures {
     std::vector<std::string> names; // the resistors', in the pad's order
+    std::vector<double> idealOhms;  // likewise
     rf::BuildableReport report;
 };
 
@@ -250,8 +251,10 @@ public:
         if (!report)
             return fail(report.error().message);
         auto figures = std::make_unique<BuildableFigures>();
-        for (const rf::Resistor& resistor : pad.resistors)
+        for (const rf::Resistor& resistor : pad.resistors) {
             figures->names.push_back(resistor.name);
+            figures->idealOhms.push_back(resistor.ohm);
+        }
         figures->report = std::move(report.value());
         return figures;
     }
@@ -460,9 +463,10 @@ private:
                (seriesChoice_.preference == rf::Preference::ReturnLoss ? "return loss, then loss"
                                                                        : "loss, then return loss") +
                ":");
-        std::vector<std::vector<std::string>> rows = {{"", "chosen", "parts", "rounded alone"}};
+        std::vector<std::vector<std::string>> rows = {{"", "ideal", "chosen", "parts", "rounded alone"}};
         for (std::size_t r = 0; r < figures.names.size(); ++r)
-            rows.push_back({figures.names[r], withPrefix(choice.chosen.arms[r].ohm(), "ohm"),
+            rows.push_back({figures.names[r], withPrefix(figures.idealOhms[r], "ohm"),
+                            withPrefix(choice.chosen.arms[r].ohm(), "ohm"),
                             partsText(choice.chosen.arms[r]), withPrefix(choice.nearest.arms[r].ohm(), "ohm")});
         appendTable(out, rows);
         const rf::Analysis& built = choice.chosen.analysis;

@@ -262,6 +262,19 @@ using WantedBins = std::array<std::array<std::uint8_t, histogramBins>, figureCou
 double lossDb(double ratio) { return 10 * std::log10(ratio); }
 double returnLossDb(double reflection) { return -20 * std::log10(reflection); }
 
+// Parts without tolerance: every build is the nominal pad, so every
+// percentile is its figure, and the builds need not be drawn (nor kept).
+YieldResult everyBuildNominal(const YieldRequest& request, double lossRatio, double reflection1, double reflection2)
+{
+    YieldResult result{request.builds, request.seed, {}, {}, {}, std::nullopt};
+    result.lossDb.fill(lossDb(lossRatio));
+    result.returnLoss1Db.fill(returnLossDb(reflection1));
+    result.returnLoss2Db.fill(returnLossDb(reflection2));
+    if (request.spec)
+        result.passed = request.spec->met(reflection1, reflection2, lossRatio) ? request.builds : 0;
+    return result;
+}
+
 } // namespace
 
 Result<YieldResult> runYield(const YieldRequest& request)
@@ -274,6 +287,8 @@ Result<YieldResult> runYield(const YieldRequest& request)
         return bounds.error();
     const std::array<Binning, figureCount> binnings = {Binning(bounds->reflection1), Binning(bounds->reflection2),
                                                        Binning(bounds->lossRatio)};
+    if (request.tolerance == 0)
+        return everyBuildNominal(request, bounds->lossRatio.low, bounds->reflection1.low, bounds->reflection2.low);
     unsigned threads = request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
     BuildDrawer drawer(request);
 

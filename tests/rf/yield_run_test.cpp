@@ -194,3 +194,17 @@ TEST(YieldRun, PairsOfPartsAreDrawnPartByPart)
     EXPECT_LT(pairs.lossDb[4] - pairs.lossDb[0], singles.lossDb[4] - singles.lossDb[0]);
     EXPECT_NEAR(pairs.lossDb[2], singles.lossDb[2], 0.01);
 }
+
+TEST(YieldRun, PartsWithoutToleranceAreAllTheNominalPad)
+{
+    YieldRequest request = requestFor(PadType::O, 75, 50, 10, 0, maxBuilds);
+    request.spec = std::get<BuildSpec>(parseBuildSpec("loss=10+-0.001"));
+    YieldResult result = runYield(request).value();
+    std::vector<double> nominal;
+    for (const ArmBuild& arm : request.arms)
+        nominal.push_back(arm.ohm());
+    PadFigures figures = closedFormFigures(PadType::O, 75, 50, nominal);
+    for (double loss : result.lossDb)
+        EXPECT_EQ(loss, lossDb(figures.lossRatio));
+    EXPECT_EQ(result.passed, maxBuilds);
+}
