@@ -8,19 +8,27 @@ namespace velkaro::rf {
 
 namespace {
 
-// For each resistor, the arm it shares its value with.
-std::vector<std::size_t> armOfResistor(PadType type, std::size_t resistors)
+// For each resistor, the arm it shares its value with: the two halves of a
+// balanced pad's split arm share one when they are equal (as designed), and
+// otherwise (an entered network) each is an arm of its own.
+std::vector<std::size_t> armOfResistor(const Pad& pad)
 {
-    switch (type) {
-    case PadType::H: return {0, 0, 1, 1, 2};
-    case PadType::O: return {0, 1, 2, 2};
-    default: {
-        std::vector<std::size_t> own(resistors);
-        for (std::size_t r = 0; r < resistors; ++r)
-            own[r] = r;
-        return own;
+    std::vector<std::pair<std::size_t, std::size_t>> halves;
+    if (pad.type == PadType::H)
+        halves = {{0, 1}, {2, 3}};
+    if (pad.type == PadType::O)
+        halves = {{2, 3}};
+    std::vector<std::size_t> armOf(pad.resistors.size());
+    std::size_t arms = 0;
+    for (std::size_t r = 0; r < pad.resistors.size(); ++r) {
+        armOf[r] = arms++;
+        for (auto [first, second] : halves)
+            if (r == second && pad.resistors[first].ohm == pad.resistors[second].ohm) {
+                armOf[r] = armOf[first];
+                --arms;
+            }
     }
-    }
+    return armOf;
 }
 
 double worseReturnLoss(const Analysis& analysis)
@@ -70,7 +78,7 @@ Result<StandardChoice> chooseStandardValues(const Pad& ideal, double wantedLossD
                                             PartsPerArm parts, Preference preference)
 {
     std::size_t resistors = ideal.resistors.size();
-    std::vector<std::size_t> armOf = armOfResistor(ideal.type, resistors);
+    std::vector<std::size_t> armOf = armOfResistor(ideal);
     std::size_t armCount = *std::max_element(armOf.begin(), armOf.end()) + 1;
 
     std::vector<std::vector<ArmBuild>> candidates(armCount);

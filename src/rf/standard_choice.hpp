@@ -27,7 +27,9 @@
 // figure would then rank it no better.
 //
 // The two halves of a balanced pad's split arm (H: Rt1a and Rt1b, Rt2a and
-// Rt2b; O: Rp3a and Rp3b) take the same value, so the pad stays balanced.
+// Rt2b; O: Rp3a and Rp3b) take the same value when they are equal, as in a
+// designed pad, so the pad stays balanced; halves entered unequal are
+// chosen each for itself.
 
 #include "rf/pad.hpp"
 #include "rf/standard_parts.hpp"

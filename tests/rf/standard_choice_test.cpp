@@ -112,3 +112,13 @@ TEST(StandardChoice, PairsComeCloserThanSingleParts)
     EXPECT_GT(worse(two.chosen.analysis), worse(one.chosen.analysis));
     EXPECT_GT(worse(two.chosen.analysis), returnLossCeilingDb);
 }
+
+TEST(StandardChoice, UnequalHalvesOfAnEnteredNetworkAreChosenEachForItself)
+{
+    Pad h = makePad(PadType::H, 75, 50, {10, open, 0, 5, 100}).value();
+    StandardChoice choice = chooseStandardValues(h, analyse(h).value().lossDb, ESeries::E12, PartsPerArm::One,
+                                                 Preference::ReturnLoss).value();
+    EXPECT_TRUE(std::isinf(choice.chosen.arms[1].ohm()));
+    EXPECT_EQ(choice.chosen.arms[2].ohm(), 0);
+    EXPECT_NE(choice.chosen.arms[3].ohm(), 0);
+}
