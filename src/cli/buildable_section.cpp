@@ -172,8 +172,10 @@ public:
                          },
                          ""));
         group->add_option("--rating")
-            ->description("the chip sizes to choose from, comma-separated (default: 0402,0603,0805,1206,2010,2512)")
-            ->type_name("SIZES")
+            ->description("the chip sizes to choose from, comma-separated; alone or by default all of 0402, 0603, "
+                          "0805, 1206, 2010 and 2512")
+            ->type_name("[SIZES]")
+            ->expected(0, 1)
             ->needs(power_)
             ->check(readingInto(sizes_.allowed, readChipSizes, ""));
         group->add_option("--derate")
