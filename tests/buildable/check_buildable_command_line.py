@@ -133,6 +133,27 @@ class TheChoice(unittest.TestCase):
                 self.assertEqual(values, [resistor["chosen_ohm"]])
 
 
+class ThePower(unittest.TestCase):
+    def sizes(self, *rating):
+        network = document("design", "--ro1", "50", "--ro2", "50", "--loss", "10", "--type", "t", "--power",
+                           "100mW", *rating)["networks"][0]
+        return [r["size"] for r in network["resistors"]]
+
+    def test_the_smallest_chip_that_carries_the_worse_direction_at_half_its_rating(self):
+        self.assertEqual(self.sizes(), ["0805", "0805", "0603"])
+        self.assertEqual(self.sizes("--rating"), ["0805", "0805", "0603"])
+        self.assertEqual(self.sizes("--derate", "100%"), ["0402", "0402", "0402"])
+
+    def test_rating_limits_the_sizes_chosen_from(self):
+        self.assertEqual(self.sizes("--rating", "1206,0603"), ["1206", "1206", "0603"])
+        self.assertEqual(self.sizes("--rating", "0402"), [None, None, None])
+
+    def test_a_voltage_level_is_read_across_ro1(self):
+        network = document("design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t", "--power",
+                           "60dBmV")["networks"][0]
+        self.assertAlmostEqual(network["available_power_w"], 1 / 75, places=15)
+
+
 class TheYield(unittest.TestCase):
     def test_a_spec_gives_the_fraction_of_builds_that_meet_it(self):
         networks = document("design", "--ro1", "50", "--ro2", "50", "--loss", "10", "--series", "E96",
