@@ -1,5 +1,6 @@
 #include "rf/build_random.hpp"
 
+#include <array>
 #include <cmath>
 
 namespace velkaro::rf {
@@ -12,6 +13,10 @@ constexpr double sqrtHalf = 0.70710678118654752440;
 constexpr double sigmasPerTolerance = 3;
 
 constexpr std::uint64_t goldenGamma = 0x9E3779B97F4A7C15;
+
+// 1/23, 1/21, ... 1/1: the coefficients of the atanh series, highest first.
+constexpr std::array<double, 12> inverseOdds = {1.0 / 23, 1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15, 1.0 / 13,
+                                                1.0 / 11, 1.0 / 9,  1.0 / 7,  1.0 / 5,  1.0 / 3,  1.0};
 
 } // namespace
 
@@ -68,9 +73,9 @@ double portableLog(double x)
     // twelve terms leave less than 1e-19.
     double s = (mantissa - 1) / (mantissa + 1);
     double s2 = s * s;
-    double sum = 1.0 / 23;
-    for (int odd = 21; odd >= 1; odd -= 2)
-        sum = sum * s2 + 1.0 / odd;
+    double sum = 0;
+    for (double inverse : inverseOdds) // Horner's rule, the smallest term first
+        sum = sum * s2 + inverse;
     return 2 * s * sum + exponent * ln2;
 }
 
