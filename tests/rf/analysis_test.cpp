@@ -242,3 +242,13 @@ TEST(EngineScattering, OtherReferencesGiveTheReflectionsOfTheirPorts)
     expectClose(s.s21 * s.s21, std::pow(10.0, -a.lossDb / 10), 1e-13);
     EXPECT_FALSE(scatteringParameters(pad, 0, 50).ok());
 }
+
+TEST(EngineAnalysis, ABalancedPadWhosePort2VoltageIsLostInRoundingIsAnErrorNotAFigure)
+{
+    const Pad h = designPad(PadType::H, 1e9, 1, 120).value();
+    const Result<Analysis> analysis = analyse(h);
+    ASSERT_FALSE(analysis.ok());
+    EXPECT_EQ(analysis.error().message, "the voltage across port 2 is lost in rounding (a balanced pad from 1e+09 "
+                                        "ohm to 1 ohm), so the loss cannot be worked out");
+    EXPECT_FALSE(scatteringParameters(h, 1e9, 1).ok());
+}

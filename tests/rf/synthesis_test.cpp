@@ -262,3 +262,17 @@ INSTANTIATE_TEST_SUITE_P(
          "termination Ro2 = nan ohm is not a positive finite number"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineSynthesis, TerminationsAsFarApartAsDoublesGoStillHaveTheirLmin)
+{
+    const Result<double> lmin = minimumLossDb(1e300, 1e-300);
+    ASSERT_TRUE(lmin.ok());
+    // acosh(sqrt t) = ln(2 sqrt t) to double precision at t = 1e600.
+    expectClose(*lmin, decibelsPerNeper * (std::log(2.0) + 300 * std::log(10.0)), 1e-15);
+    const Result<Pad> t = designPad(PadType::T, 1e300, 1e-300, *lmin);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    EXPECT_TRUE(std::isfinite(t->resistors[0].ohm)) << "the L pad's own series arm, not an overflow";
+    const Result<Analysis> analysis = analyse(*t);
+    ASSERT_TRUE(analysis.ok());
+    expectClose(analysis->lossDb, *lmin, 1e-12);
+}
