@@ -4,6 +4,7 @@
 // scattering matrix.
 
 #include "rf/pad.hpp"
+#include "support/relative_close.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ constexpr double closeRelative = 1e-13;
 
 void expectClose(double actual, double expected, double relative = closeRelative)
 {
-    if (std::isinf(expected))
-        EXPECT_EQ(actual, expected);
-    else
-        EXPECT_NEAR(actual, expected, relative * std::fabs(expected) + 1e-300) << "expected " << expected;
+    velkaro::testing::expectRelativelyClose(actual, expected, relative);
 }
 
 double parallel(double a, double b) { return a * b / (a + b); }

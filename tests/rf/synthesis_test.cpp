@@ -2,6 +2,7 @@
 // every design analysed back to a match and its wanted loss, and the errors.
 
 #include "rf/pad.hpp"
+#include "support/relative_close.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ constexpr double closeRelative = 1e-13;
 
 void expectClose(double actual, double expected, double relative = closeRelative)
 {
-    if (std::isinf(expected))
-        EXPECT_EQ(actual, expected);
-    else
-        EXPECT_NEAR(actual, expected, relative * std::fabs(expected)) << "expected " << expected;
+    velkaro::testing::expectRelativelyClose(actual, expected, relative);
 }
 
 std::vector<double> ohmsOf(const Pad& pad)
