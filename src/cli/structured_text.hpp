@@ -12,12 +12,19 @@
 namespace velkaro::cli {
 
 // The shortest decimal text that reads back as exactly `value` ("50",
-// "25.974692664795782", "1e+06"); `value` must be finite.
+// "25.974692664795782", "1e+06"); `value` must be finite. A whole number
+// below 1000 (0, 1, 50, a matched port's VSWR) is written as the integer it
+// is, which is the same text and much cheaper to find.
 inline void appendShortest(TextBuffer& out, double value)
 {
     constexpr std::size_t longestDouble = 32;
+    constexpr double wholeNumbersWrittenDirectly = 1000;
     char* start = out.spare(longestDouble);
-    out.endAt(std::to_chars(start, start + longestDouble, value).ptr);
+    const auto whole = static_cast<int>(value);
+    if (whole == value && std::fabs(value) < wholeNumbersWrittenDirectly && !(value == 0 && std::signbit(value)))
+        out.endAt(std::to_chars(start, start + longestDouble, whole).ptr);
+    else
+        out.endAt(std::to_chars(start, start + longestDouble, value).ptr);
 }
 
 // A JSON string literal, quotes included; escaped by nlohmann-json where it needs escaping.

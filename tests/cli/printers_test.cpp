@@ -3,10 +3,12 @@
 
 #include "cli/engineering_notation.hpp"
 #include "cli/printer.hpp"
+#include "cli/structured_text.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -125,6 +127,17 @@ TEST(TextOutput, IsATableWithUnits)
     EXPECT_NE(text.find("           resistance   reflection   return loss   VSWR\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  port 1   75 ohm       0            matched       1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  loss     10 dB\n"), std::string::npos) << text;
+}
+
+TEST(ShortestNumbers, WholeNumbersAreWrittenAsToCharsWritesThem)
+{
+    for (double value : {0.0, -0.0, 1.0, -1.0, 50.0, 75.0, 999.0, -999.0, 1000.0, 10000.0, 1e5, 0.5, 1e-7}) {
+        TextBuffer out;
+        appendShortest(out, value);
+        char expected[32];
+        const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+        EXPECT_EQ(out.view(), std::string_view(expected, static_cast<std::size_t>(end - expected))) << value;
+    }
 }
 
 namespace {
