@@ -147,8 +147,6 @@ double minimumLossNepers(Terminations r)
     return std::log1p(excess / (rootRatio + 1) + std::sqrt(excess));
 }
 
-bool isMatchedType(PadType type) { return type != PadType::L; }
-
 // At Lmin the T family loses its series arm on the smaller termination's
 // side (a short) and the Pi family its shunt arm on the larger one's (open):
 // both become the L pad, whose closed forms give the arms that remain.
@@ -195,6 +193,7 @@ Result<Pad> designPad(PadType type, double ro1, double ro2, double lossDb)
     if (auto problem = terminationProblem(type, ro1, ro2))
         return *problem;
     const Terminations terminations{ro1, ro2};
+    // The L pad has one loss, Lmin; every other type is matched for the loss asked.
     if (type == PadType::L)
         return makePad(type, ro1, ro2, lArms(terminations));
 
@@ -207,7 +206,7 @@ Result<Pad> designPad(PadType type, double ro1, double ro2, double lossDb)
     const double lmin = decibelsPerNeper * minimumLossNepers(terminations);
     const double limitWidth = limitUlps * std::numeric_limits<double>::epsilon() * lmin;
     const bool atLimit = ro1 != ro2 && std::fabs(lossDb - lmin) <= limitWidth;
-    if (isMatchedType(type) && lossDb < lmin && !atLimit)
+    if (lossDb < lmin && !atLimit)
         return EngineError{"loss " + formatForMessage(lossDb) + " dB is below Lmin = " + formatForMessage(lmin) +
                            " dB for " + describeTerminations(ro1, ro2)};
 
