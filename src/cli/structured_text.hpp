@@ -5,6 +5,7 @@
 
 #include "cli/text_buffer.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -40,12 +41,16 @@ public:
     // program's own, plain ASCII, and are written as they are.
     void key(std::string_view name)
     {
+        constexpr std::size_t punctuation = 4; // the comma, two quotes and the colon
+        char* at = out_.spare(name.size() + punctuation);
         if (!first_)
-            out_.append(',');
+            *at++ = ',';
         first_ = false;
-        out_.append('"');
-        out_.append(name);
-        out_.append("\":");
+        *at++ = '"';
+        at = std::copy(name.begin(), name.end(), at);
+        *at++ = '"';
+        *at++ = ':';
+        out_.endAt(at);
     }
     // A number, or null when it is not finite.
     void number(std::string_view name, double value)
@@ -65,6 +70,18 @@ public:
     {
         key(name);
         appendJsonString(out_, value);
+    }
+    // A string known to need no escaping: the engine's own names of types,
+    // resistors and roles, plain ASCII without quotes or backslashes (a
+    // test holds them to that).
+    void plainString(std::string_view name, std::string_view value)
+    {
+        key(name);
+        char* at = out_.spare(value.size() + 2);
+        *at++ = '"';
+        at = std::copy(value.begin(), value.end(), at);
+        *at++ = '"';
+        out_.endAt(at);
     }
 
 private:
@@ -88,6 +105,12 @@ public:
     }
     // Quoted when it holds a comma, a quote or a line end.
     void text(std::string_view value);
+    // A text known to hold none of those: the engine's own names.
+    void plainText(std::string_view value)
+    {
+        separate();
+        out_.append(value);
+    }
     void empty() { separate(); }
 
 private:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -83,6 +84,29 @@ TEST(JsonOutput, HasNoInfinityAndNoNaN)
     EXPECT_EQ(network["resistors"][2]["ohm"], 0) << "a short";
     EXPECT_NEAR(network["return_loss2_db"].get<double>(), -20 * std::log10(40.0 / 60), 1e-12)
         << "port 2 sees Rt2 into the short";
+}
+
+TEST(JsonOutput, TheEnginesNamesNeedNoEscaping)
+{
+    // The printers write these as they are, in JSON strings and CSV fields.
+    const auto plain = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= ' ' && c <= '~' && c != '"' && c != '\\';
+        });
+    };
+    for (auto [ro1, ro2] : {std::pair{75.0, 50.0}, std::pair{50.0, 75.0}, std::pair{50.0, 50.0}})
+        for (rf::PadType type : {rf::PadType::T, rf::PadType::Pi, rf::PadType::H, rf::PadType::O,
+                                 rf::PadType::BridgedT, rf::PadType::L}) {
+            const auto pad = rf::designPad(type, ro1, ro2, 20);
+            if (!pad)
+                continue;
+            EXPECT_TRUE(plain(std::string(rf::padTypeName(type))));
+            for (const rf::Resistor& resistor : pad->resistors) {
+                EXPECT_TRUE(plain(resistor.name)) << resistor.name;
+                EXPECT_TRUE(plain(resistor.role) && resistor.role.find(',') != 0) << resistor.role;
+                EXPECT_EQ(resistor.name.find(','), std::string::npos) << "CSV writes names unquoted";
+            }
+        }
 }
 
 TEST(JsonOutput, MessagesAreEscaped)
