@@ -88,6 +88,10 @@ public:
         try {
             program_.parse(argc, argv);
         } catch (const CLI::CallForHelp&) {
+            // The full-screen program has always refused a wrong option even
+            // beside --help; CLI11 looks at --help first.
+            if (!chosenCommand() && !program_.remaining().empty())
+                return refuse(CLI::ExtrasError(program_.remaining()));
             return printRequested(chosenCommand() ? program_.help() : std::string(usage));
         } catch (const CLI::ParseError& error) {
             return refuse(error);

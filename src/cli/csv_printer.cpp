@@ -19,7 +19,7 @@ void writePort(CsvRow& row, const rf::PortFigures& port)
 {
     row.number(port.resistance);
     row.number(port.reflection);
-    row.text(port.matched ? "true" : "false");
+    row.plainText(port.matched ? "true" : "false");
     row.number(port.returnLossDb);
     row.number(port.vswr);
 }
@@ -54,7 +54,7 @@ public:
         TextBuffer& out = sink_.buffer();
         CsvRow row(out);
         const rf::Pad& pad = report.pad;
-        row.text(rf::padTypeName(pad.type));
+        row.plainText(rf::padTypeName(pad.type));
         row.number(pad.ro1);
         row.number(pad.ro2);
         row.number(minimumLossDb_);
@@ -64,7 +64,7 @@ public:
             row.empty();
         for (std::size_t i = 0; i < resistorColumns; ++i) {
             if (i < pad.resistors.size()) {
-                row.text(pad.resistors[i].name);
+                row.plainText(pad.resistors[i].name);
                 row.number(pad.resistors[i].ohm);
             } else {
                 row.empty();

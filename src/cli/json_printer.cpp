@@ -53,7 +53,7 @@ public:
         first_ = false;
         JsonObject network(out);
         const rf::Pad& pad = report.pad;
-        network.string("type", rf::padTypeName(pad.type));
+        network.plainString("type", rf::padTypeName(pad.type));
         network.number("ro1_ohm", pad.ro1);
         network.number("ro2_ohm", pad.ro2);
         if (report.wantedLossDb)
@@ -63,8 +63,8 @@ public:
         for (std::size_t i = 0; i < pad.resistors.size(); ++i) {
             out.append(i == 0 ? std::string_view("{") : std::string_view(",{"));
             JsonObject resistor(out);
-            resistor.string("name", pad.resistors[i].name);
-            resistor.string("role", pad.resistors[i].role);
+            resistor.plainString("name", pad.resistors[i].name);
+            resistor.plainString("role", pad.resistors[i].role);
             resistor.number("ohm", pad.resistors[i].ohm);
             for (std::size_t s = 0; s < sections_.size(); ++s)
                 if (report.sections[s])

@@ -5,6 +5,7 @@
 
 #include "cli/text_buffer.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -12,12 +13,19 @@
 namespace velkaro::cli {
 
 // The shortest decimal text that reads back as exactly `value` ("50",
-// "25.974692664795782", "1e+06"); `value` must be finite.
+// "25.974692664795782", "1e+06"); `value` must be finite. A whole number
+// below 1000 (0, 1, 50, a matched port's VSWR) is written as the integer it
+// is, which is the same text and much cheaper to find.
 inline void appendShortest(TextBuffer& out, double value)
 {
     constexpr std::size_t longestDouble = 32;
+    constexpr double wholeNumbersWrittenDirectly = 1000;
     char* start = out.spare(longestDouble);
-    out.endAt(std::to_chars(start, start + longestDouble, value).ptr);
+    const auto whole = static_cast<int>(value);
+    if (whole == value && std::fabs(value) < wholeNumbersWrittenDirectly && !(value == 0 && std::signbit(value)))
+        out.endAt(std::to_chars(start, start + longestDouble, whole).ptr);
+    else
+        out.endAt(std::to_chars(start, start + longestDouble, value).ptr);
 }
 
 // A JSON string literal, quotes included; escaped by nlohmann-json where it needs escaping.
@@ -33,12 +41,16 @@ public:
     // program's own, plain ASCII, and are written as they are.
     void key(std::string_view name)
     {
+        constexpr std::size_t punctuation = 4; // the comma, two quotes and the colon
+        char* at = out_.spare(name.size() + punctuation);
         if (!first_)
-            out_.append(',');
+            *at++ = ',';
         first_ = false;
-        out_.append('"');
-        out_.append(name);
-        out_.append("\":");
+        *at++ = '"';
+        at = std::copy(name.begin(), name.end(), at);
+        *at++ = '"';
+        *at++ = ':';
+        out_.endAt(at);
     }
     // A number, or null when it is not finite.
     void number(std::string_view name, double value)
@@ -58,6 +70,18 @@ public:
     {
         key(name);
         appendJsonString(out_, value);
+    }
+    // A string known to need no escaping: the engine's own names of types,
+    // resistors and roles, plain ASCII without quotes or backslashes (a
+    // test holds them to that).
+    void plainString(std::string_view name, std::string_view value)
+    {
+        key(name);
+        char* at = out_.spare(value.size() + 2);
+        *at++ = '"';
+        at = std::copy(value.begin(), value.end(), at);
+        *at++ = '"';
+        out_.endAt(at);
     }
     // The buffer, for a value the caller writes after key().
     TextBuffer& text() { return out_; }
@@ -83,6 +107,12 @@ public:
     }
     // Quoted when it holds a comma, a quote or a line end.
     void text(std::string_view value);
+    // A text known to hold none of those: the engine's own names.
+    void plainText(std::string_view value)
+    {
+        separate();
+        out_.append(value);
+    }
     void empty() { separate(); }
 
 private:

@@ -194,6 +194,27 @@ class HelpAndVersion(unittest.TestCase):
         self.assertIn("unexpected argument --version", err)
 
 
+class FullScreenOptions(unittest.TestCase):
+    """The full-screen program's options behave as they always have."""
+
+    def test_a_wrong_option_is_refused_with_the_usage_even_beside_help(self):
+        for arguments, named in ((["--help", "--bogus"], "unknown option --bogus"),
+                                 (["--bogus", "--help"], "unknown option --bogus"),
+                                 (["--version", "stray"], "unexpected argument stray"),
+                                 (["--printer"], "option --printer needs a path"),
+                                 (["--printer="], "option --printer needs a path")):
+            with self.subTest(arguments=" ".join(arguments)):
+                status, out, err = run(*arguments)
+                self.assertEqual((status, out), (2, ""))
+                self.assertEqual(err.splitlines()[0], "velkaro: " + named)
+                self.assertIn("Usage: velkaro [--printer PATH]", err)
+
+    def test_the_last_printer_counts_and_version_still_answers(self):
+        status, out, err = run("--printer=a", "--printer", "b", "--version")
+        self.assertEqual((status, err), (0, ""))
+        self.assertRegex(out, r"^velkaro [0-9.]+\n$")
+
+
 class Analyse(unittest.TestCase):
     def analysed(self, *arguments):
         status, out, err = run("analyse", *arguments, "--format", "json")

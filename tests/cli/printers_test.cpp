@@ -3,10 +3,13 @@
 
 #include "cli/engineering_notation.hpp"
 #include "cli/printer.hpp"
+#include "cli/structured_text.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -83,6 +86,29 @@ TEST(JsonOutput, HasNoInfinityAndNoNaN)
         << "port 2 sees Rt2 into the short";
 }
 
+TEST(JsonOutput, TheEnginesNamesNeedNoEscaping)
+{
+    // The printers write these as they are, in JSON strings and CSV fields.
+    const auto plain = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= ' ' && c <= '~' && c != '"' && c != '\\';
+        });
+    };
+    for (auto [ro1, ro2] : {std::pair{75.0, 50.0}, std::pair{50.0, 75.0}, std::pair{50.0, 50.0}})
+        for (rf::PadType type : {rf::PadType::T, rf::PadType::Pi, rf::PadType::H, rf::PadType::O,
+                                 rf::PadType::BridgedT, rf::PadType::L}) {
+            const auto pad = rf::designPad(type, ro1, ro2, 20);
+            if (!pad)
+                continue;
+            EXPECT_TRUE(plain(std::string(rf::padTypeName(type))));
+            for (const rf::Resistor& resistor : pad->resistors) {
+                EXPECT_TRUE(plain(resistor.name)) << resistor.name;
+                EXPECT_TRUE(plain(resistor.role) && resistor.role.find(',') != 0) << resistor.role;
+                EXPECT_EQ(resistor.name.find(','), std::string::npos) << "CSV writes names unquoted";
+            }
+        }
+}
+
 TEST(JsonOutput, MessagesAreEscaped)
 {
     const auto document = nlohmann::json::parse(printed(Format::Json, {}, {"a \"quoted\"\tword"}));
@@ -122,8 +148,20 @@ TEST(TextOutput, IsATableWithUnits)
     const std::string text = printed(Format::Text, {t});
     EXPECT_NE(text.find("T pad for 10 dB\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  Rt1   series, port 1   48.634 ohm\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("  port 1   75 ohm       matched       1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("           resistance   reflection   return loss   VSWR\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  port 1   75 ohm       0            matched       1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  loss     10 dB\n"), std::string::npos) << text;
+}
+
+TEST(ShortestNumbers, WholeNumbersAreWrittenAsToCharsWritesThem)
+{
+    for (double value : {0.0, -0.0, 1.0, -1.0, 50.0, 75.0, 999.0, -999.0, 1000.0, 10000.0, 1e5, 0.5, 1e-7}) {
+        TextBuffer out;
+        appendShortest(out, value);
+        char expected[32];
+        const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+        EXPECT_EQ(out.view(), std::string_view(expected, static_cast<std::size_t>(end - expected))) << value;
+    }
 }
 
 namespace {
