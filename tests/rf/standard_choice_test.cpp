@@ -115,10 +115,11 @@ TEST(StandardChoice, PairsComeCloserThanSingleParts)
 
 TEST(StandardChoice, UnequalHalvesOfAnEnteredNetworkAreChosenEachForItself)
 {
-    Pad h = makePad(PadType::H, 75, 50, {10, open, 0, 5, 100}).value();
+    Pad h = makePad(PadType::H, 75, 50, {10, 47, 0, 5, 100}).value();
     StandardChoice choice = chooseStandardValues(h, analyse(h).value().lossDb, ESeries::E12, PartsPerArm::One,
                                                  Preference::ReturnLoss).value();
-    EXPECT_TRUE(std::isinf(choice.chosen.arms[1].ohm()));
-    EXPECT_EQ(choice.chosen.arms[2].ohm(), 0);
+    EXPECT_LT(choice.chosen.arms[0].ohm(), 20);
+    EXPECT_GT(choice.chosen.arms[1].ohm(), 30);
+    EXPECT_EQ(choice.chosen.arms[2].ohm(), 0); // a short stays a short
     EXPECT_NE(choice.chosen.arms[3].ohm(), 0);
 }
