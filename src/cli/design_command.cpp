@@ -9,6 +9,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
+#include <utility>
+
 namespace velkaro::cli {
 
 namespace {
@@ -68,16 +71,29 @@ public:
         Run run({"design", ro1, ro2, lmin}, format_, sections_, out);
         const std::vector<rf::PadType> types = typesToDesign();
         const std::vector<double> losses = losses_.minimum ? std::vector<double>{lmin} : losses_.lossesDb;
+        // One pad of each type, designed anew for each loss of a sweep.
+        std::vector<std::optional<rf::Pad>> pads(types.size());
         bool lPadDone = false;
         for (double loss : losses) {
-            for (rf::PadType type : types) {
+            for (std::size_t i = 0; i < types.size(); ++i) {
+                const rf::PadType type = types[i];
                 if (type == rf::PadType::L) {
-                    if (std::exchange(lPadDone, true))
-                        continue;
-                    run.add(type, rf::designPad(type, ro1, ro2, loss), lmin);
-                } else {
-                    run.add(type, rf::designPad(type, ro1, ro2, loss), loss);
+                    if (!std::exchange(lPadDone, true))
+                        run.add(type, rf::designPad(type, ro1, ro2, loss), lmin);
+                    continue;
                 }
+                if (!pads[i]) {
+                    rf::Result<rf::Pad> designed = rf::designPad(type, ro1, ro2, loss);
+                    if (!designed) {
+                        run.fail(type, designed.error().message);
+                        continue;
+                    }
+                    pads[i] = std::move(designed.value());
+                } else if (const auto problem = rf::redesignPad(*pads[i], loss)) {
+                    run.fail(type, problem->message);
+                    continue;
+                }
+                run.add(*pads[i], loss);
             }
         }
         return run.finish();

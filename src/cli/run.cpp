@@ -2,6 +2,8 @@
 
 #include "cli/standard_output.hpp"
 
+#include <utility>
+
 namespace velkaro::cli {
 
 namespace {
@@ -35,16 +37,20 @@ void Run::fail(rf::PadType type, const std::string& message)
 
 void Run::add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> wantedLossDb)
 {
-    if (!pad) {
+    if (!pad)
         fail(type, pad.error().message);
-        return;
-    }
-    rf::Result<rf::Analysis> analysis = rf::analyse(*pad);
+    else
+        add(pad.value(), wantedLossDb);
+}
+
+void Run::add(rf::Pad& pad, std::optional<double> wantedLossDb)
+{
+    rf::Result<rf::Analysis> analysis = rf::analyse(pad);
     if (!analysis) {
-        fail(type, analysis.error().message);
+        fail(pad.type, analysis.error().message);
         return;
     }
-    report_.pad = std::move(pad.value());
+    std::swap(report_.pad, pad);
     report_.wantedLossDb = wantedLossDb;
     report_.analysis = *analysis;
     report_.sections.clear();
@@ -54,6 +60,7 @@ void Run::add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> w
     for (std::size_t i = earlierErrors; i < errors_.size(); ++i)
         reportError(errors_[i]);
     printer_->network(report_);
+    std::swap(report_.pad, pad);
 }
 
 int Run::finish()

@@ -26,11 +26,17 @@ public:
     // A pad made (or refused) for the run, with the loss it was designed for.
     void add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> wantedLossDb);
 
+    // A pad made for the run, lent to the report while it is analysed and
+    // printed and then given back, so that a sweep can design it anew.
+    void add(rf::Pad& pad, std::optional<double> wantedLossDb);
+
+    // A pad of the type that could not be made, and why.
+    void fail(rf::PadType type, const std::string& message);
+
     // Ends the output; allMade or someNotMade.
     int finish();
 
 private:
-    void fail(rf::PadType type, const std::string& message);
 
     std::vector<const Section*> sections_;
     std::unique_ptr<Printer> printer_;

@@ -21,8 +21,10 @@ inline void appendShortest(TextBuffer& out, double value)
     constexpr std::size_t longestDouble = 32;
     constexpr double wholeNumbersWrittenDirectly = 1000;
     char* start = out.spare(longestDouble);
-    const auto whole = static_cast<int>(value);
-    if (whole == value && std::fabs(value) < wholeNumbersWrittenDirectly && !(value == 0 && std::signbit(value)))
+    // The magnitude first: converting a larger double to int is undefined.
+    const bool small = std::fabs(value) < wholeNumbersWrittenDirectly;
+    const int whole = small ? static_cast<int>(value) : 0;
+    if (small && whole == value && !(value == 0 && std::signbit(value)))
         out.endAt(std::to_chars(start, start + longestDouble, whole).ptr);
     else
         out.endAt(std::to_chars(start, start + longestDouble, value).ptr);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,11 @@ Result<double> minimumLossDb(double ro1, double ro2);
 // port 1 and ro2 at port 2 (either may be the larger). For the L pad the
 // loss is Lmin and `lossDb` is ignored.
 Result<Pad> designPad(PadType type, double ro1, double ro2, double lossDb);
+
+// The same pad designed anew for another wanted loss: its type, terminations,
+// nodes and resistors stay and only their values change, so a sweep of
+// losses builds no new pad for each. Nothing changes when there is an error.
+std::optional<EngineError> redesignPad(Pad& pad, double lossDb);
 
 // A pad of the given type from its resistors in the type's documented order
 // (see `resistorOrder`); 0 is a short, `open` no resistor.

@@ -16,11 +16,34 @@
 #include "rf/messages.hpp"
 #include "rf/topology.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace velkaro::rf {
 
 namespace {
+
+// The values of a pad's arms in its type's order, kept without a heap: a
+// sweep designs a million of them.
+class Arms {
+public:
+    static constexpr std::size_t most = 5; // the H pad's five
+    Arms(std::initializer_list<double> values) : count_(std::min(values.size(), most))
+    {
+        std::copy_n(values.begin(), count_, values_.begin());
+    }
+    double operator[](std::size_t i) const { return values_[i]; }
+    const double* begin() const { return values_.data(); }
+    const double* end() const { return values_.data() + count_; }
+    std::size_t size() const { return count_; }
+    std::vector<double> asVector() const { return {begin(), end()}; }
+
+private:
+    std::array<double, most> values_{};
+    std::size_t count_;
+};
 
 // A wanted loss this close to Lmin (in units of its rounding) is Lmin itself:
 // `--loss min` asks for exactly that, and the last bits of Lmin are rounding.
@@ -76,48 +99,48 @@ double piShuntArm(double ro, double other, const LossFunctions& f, double mean)
     return ro * mean * f.sinhN / denominator;
 }
 
-std::vector<double> tArms(Terminations r, const LossFunctions& f)
+Arms tArms(Terminations r, const LossFunctions& f)
 {
     const double mean = r.geometricMean();
     return {tSeriesArm(r.ro1, r.ro2, f), tSeriesArm(r.ro2, r.ro1, f), mean / f.sinhN};
 }
 
-std::vector<double> piArms(Terminations r, const LossFunctions& f)
+Arms piArms(Terminations r, const LossFunctions& f)
 {
     const double mean = r.geometricMean();
     return {piShuntArm(r.ro1, r.ro2, f, mean), piShuntArm(r.ro2, r.ro1, f, mean), mean * f.sinhN};
 }
 
 // The balanced forms: each series arm halved, one half in each leg.
-std::vector<double> hArms(Terminations r, const LossFunctions& f)
+Arms hArms(Terminations r, const LossFunctions& f)
 {
-    const std::vector<double> t = tArms(r, f);
+    const Arms t = tArms(r, f);
     return {t[0] / 2, t[0] / 2, t[1] / 2, t[1] / 2, t[2]};
 }
 
-std::vector<double> oArms(Terminations r, const LossFunctions& f)
+Arms oArms(Terminations r, const LossFunctions& f)
 {
-    const std::vector<double> pi = piArms(r, f);
+    const Arms pi = piArms(r, f);
     return {pi[0], pi[1], pi[2] / 2, pi[2] / 2};
 }
 
 // Equal terminations Ro: arms Ro, Ro, the bridge Ro (k - 1) and the shunt
 // Ro / (k - 1), with k = 10^(L/20).
-std::vector<double> bridgedTArms(Terminations r, const LossFunctions& f)
+Arms bridgedTArms(Terminations r, const LossFunctions& f)
 {
     const double ro = r.ro1;
     return {ro, ro, ro * f.expNMinus1, ro / f.expNMinus1};
 }
 
 // Series sqrt(Rhi (Rhi - Rlo)) on the larger side, shunt Rlo sqrt(Rhi / (Rhi - Rlo)).
-std::vector<double> lArms(Terminations r)
+Arms lArms(Terminations r)
 {
     const double larger = r.larger(), smaller = r.smaller();
     const double difference = larger - smaller;
     return {std::sqrt(larger) * std::sqrt(difference), smaller * std::sqrt(larger / difference)};
 }
 
-std::vector<double> armsFor(PadType type, Terminations r, const LossFunctions& f)
+Arms armsFor(PadType type, Terminations r, const LossFunctions& f)
 {
     switch (type) {
     case PadType::T: return tArms(r, f);
@@ -150,9 +173,9 @@ double minimumLossNepers(Terminations r)
 // At Lmin the T family loses its series arm on the smaller termination's
 // side (a short) and the Pi family its shunt arm on the larger one's (open):
 // both become the L pad, whose closed forms give the arms that remain.
-std::vector<double> armsAtLimit(PadType type, Terminations r)
+Arms armsAtLimit(PadType type, Terminations r)
 {
-    const std::vector<double> l = lArms(r);
+    const Arms l = lArms(r);
     const double series = l[0], shunt = l[1];
     const bool largerAtPort1 = r.ro1 > r.ro2;
     const double series1 = largerAtPort1 ? series : 0, series2 = largerAtPort1 ? 0 : series;
@@ -171,12 +194,40 @@ std::vector<double> armsAtLimit(PadType type, Terminations r)
 // Every designed arm is a positive finite resistance: an arm that
 // overflows, underflows to a short, or is not a number means the loss is
 // beyond double precision.
-bool armsAreFinite(const std::vector<double>& arms)
+bool armsAreFinite(const Arms& arms)
 {
     for (double arm : arms)
         if (!(arm > 0) || std::isinf(arm))
             return false;
     return true;
+}
+
+// The arms of a pad of the type for the wanted loss between terminations
+// already found usable, or why there are none.
+Result<Arms> designedArms(PadType type, Terminations terminations, double lossDb)
+{
+    // The L pad has one loss, Lmin; every other type is matched for the loss asked.
+    if (type == PadType::L)
+        return lArms(terminations);
+    if (std::isnan(lossDb))
+        return EngineError{"the loss is not a number"};
+    if (std::isinf(lossDb))
+        return EngineError{"loss " + formatForMessage(lossDb) + " dB is not a finite number"};
+    if (!(lossDb > 0))
+        return EngineError{"loss " + formatForMessage(lossDb) + " dB is not above 0 dB"};
+    const double lmin = decibelsPerNeper * minimumLossNepers(terminations);
+    const double limitWidth = limitUlps * std::numeric_limits<double>::epsilon() * lmin;
+    const bool atLimit = terminations.ro1 != terminations.ro2 && std::fabs(lossDb - lmin) <= limitWidth;
+    if (lossDb < lmin && !atLimit)
+        return EngineError{"loss " + formatForMessage(lossDb) + " dB is below Lmin = " + formatForMessage(lmin) +
+                           " dB for " + describeTerminations(terminations.ro1, terminations.ro2)};
+    if (atLimit)
+        return armsAtLimit(type, terminations);
+    const Arms arms = armsFor(type, terminations, lossFunctions(lossDb));
+    if (!armsAreFinite(arms))
+        return EngineError{"loss " + formatForMessage(lossDb) + " dB is beyond what double precision can design for " +
+                           describeTerminations(terminations.ro1, terminations.ro2)};
+    return arms;
 }
 
 } // namespace
@@ -192,31 +243,24 @@ Result<Pad> designPad(PadType type, double ro1, double ro2, double lossDb)
 {
     if (auto problem = terminationProblem(type, ro1, ro2))
         return *problem;
-    const Terminations terminations{ro1, ro2};
-    // The L pad has one loss, Lmin; every other type is matched for the loss asked.
-    if (type == PadType::L)
-        return makePad(type, ro1, ro2, lArms(terminations));
+    const Result<Arms> arms = designedArms(type, {ro1, ro2}, lossDb);
+    if (!arms)
+        return arms.error();
+    return makePad(type, ro1, ro2, arms->asVector());
+}
 
-    if (std::isnan(lossDb))
-        return EngineError{"the loss is not a number"};
-    if (std::isinf(lossDb))
-        return EngineError{"loss " + formatForMessage(lossDb) + " dB is not a finite number"};
-    if (!(lossDb > 0))
-        return EngineError{"loss " + formatForMessage(lossDb) + " dB is not above 0 dB"};
-    const double lmin = decibelsPerNeper * minimumLossNepers(terminations);
-    const double limitWidth = limitUlps * std::numeric_limits<double>::epsilon() * lmin;
-    const bool atLimit = ro1 != ro2 && std::fabs(lossDb - lmin) <= limitWidth;
-    if (lossDb < lmin && !atLimit)
-        return EngineError{"loss " + formatForMessage(lossDb) + " dB is below Lmin = " + formatForMessage(lmin) +
-                           " dB for " + describeTerminations(ro1, ro2)};
-
-    if (atLimit)
-        return makePad(type, ro1, ro2, armsAtLimit(type, terminations));
-    const std::vector<double> arms = armsFor(type, terminations, lossFunctions(lossDb));
-    if (!armsAreFinite(arms))
-        return EngineError{"loss " + formatForMessage(lossDb) + " dB is beyond what double precision can design for " +
-                           describeTerminations(ro1, ro2)};
-    return makePad(type, ro1, ro2, arms);
+std::optional<EngineError> redesignPad(Pad& pad, double lossDb)
+{
+    if (auto problem = terminationProblem(pad.type, pad.ro1, pad.ro2))
+        return problem;
+    const Result<Arms> arms = designedArms(pad.type, {pad.ro1, pad.ro2}, lossDb);
+    if (!arms)
+        return arms.error();
+    if (arms->size() != pad.resistors.size())
+        return EngineError{"the pad does not have the resistors of a " + std::string(padTypeName(pad.type)) + " pad"};
+    for (std::size_t i = 0; i < arms->size(); ++i)
+        pad.resistors[i].ohm = (*arms)[i];
+    return std::nullopt;
 }
 
 } // namespace velkaro::rf

@@ -155,7 +155,8 @@ TEST(TextOutput, IsATableWithUnits)
 
 TEST(ShortestNumbers, WholeNumbersAreWrittenAsToCharsWritesThem)
 {
-    for (double value : {0.0, -0.0, 1.0, -1.0, 50.0, 75.0, 999.0, -999.0, 1000.0, 10000.0, 1e5, 0.5, 1e-7}) {
+    for (double value : {0.0, -0.0, 1.0, -1.0, 50.0, 75.0, 999.0, -999.0, 1000.0, 10000.0, 1e5, 0.5, 1e-7, 1e300,
+                         -1e300, 3e9}) {
         TextBuffer out;
         appendShortest(out, value);
         char expected[32];

@@ -274,3 +274,15 @@ TEST(EngineSynthesis, TerminationsAsFarApartAsDoublesGoStillHaveTheirLmin)
     ASSERT_TRUE(analysis.ok());
     expectClose(analysis->lossDb, *lmin, 1e-12);
 }
+
+TEST(EngineSynthesis, ARedesignedPadIsTheDesignForItsNewLossAndAnErrorLeavesItAsItWas)
+{
+    Pad pad = designPad(PadType::O, 600, 50, 20).value();
+    ASSERT_FALSE(redesignPad(pad, 40).has_value());
+    EXPECT_EQ(ohmsOf(pad), ohmsOf(designPad(PadType::O, 600, 50, 40).value()));
+    const std::vector<double> before = ohmsOf(pad);
+    const auto problem = redesignPad(pad, 3);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->message, "loss 3 dB is below Lmin = 16.6255 dB for 600 ohm to 50 ohm");
+    EXPECT_EQ(ohmsOf(pad), before);
+}
