@@ -63,7 +63,7 @@ YieldRequest yieldOf(const Pad& pad, std::uint64_t builds, unsigned threads,
         request.arms.push_back({Connection::Single, resistor.ohm, 0});
     request.builds = builds;
     request.seed = 1;
-    request.spec = std::get<BuildSpec>(parseBuildSpec("rl>=20"));
+    request.criteria = std::get<Acceptance>(parseAcceptance("rl>=20"));
     request.threads = threads;
     request.distribution = distribution;
     return request;

@@ -131,12 +131,12 @@ Reading<rf::Distribution> readDistribution(std::string_view word)
     return quoted(word) + " is not a distribution (uniform or gauss)";
 }
 
-Reading<rf::BuildSpec> readSpec(std::string_view word)
+Reading<rf::Acceptance> readAcceptance(std::string_view word)
 {
-    auto spec = rf::parseBuildSpec(word);
-    if (auto* error = std::get_if<rf::SpecError>(&spec))
+    auto criteria = rf::parseAcceptance(word);
+    if (auto* error = std::get_if<rf::AcceptanceError>(&criteria))
         return error->message;
-    return std::get<rf::BuildSpec>(spec);
+    return std::get<rf::Acceptance>(criteria);
 }
 
 } // namespace velkaro::cli

@@ -45,6 +45,6 @@ Reading<std::uint64_t> readSeed(std::string_view word);
 Reading<rf::Distribution> readDistribution(std::string_view word);
 
 // `--spec`: see build_spec.hpp.
-Reading<rf::BuildSpec> readSpec(std::string_view word);
+Reading<rf::Acceptance> readAcceptance(std::string_view word);
 
 } // namespace velkaro::cli

@@ -203,17 +203,17 @@ public:
             ->type_name("uniform|gauss")
             ->needs(yield_)
             ->check(readingInto(yieldChoice_.distribution, readDistribution, ""));
-        spec_ = group->add_option("--spec")
+        acceptance_ = group->add_option("--spec")
                     ->description("what a build must meet, as \"rl>=20,loss=10+-0.5\": the yield counts them")
-                    ->type_name("SPEC")
+                    ->type_name("CRITERIA")
                     ->needs(yield_)
                     ->check(CLI::Validator(
                         [this](std::string& word) -> std::string {
-                            Reading<rf::BuildSpec> spec = readSpec(word);
-                            if (auto* why = std::get_if<std::string>(&spec))
+                            Reading<rf::Acceptance> criteria = readAcceptance(word);
+                            if (auto* why = std::get_if<std::string>(&criteria))
                                 return *why;
-                            yieldChoice_.spec = std::get<rf::BuildSpec>(spec);
-                            specText_ = word;
+                            yieldChoice_.criteria = std::get<rf::Acceptance>(criteria);
+                            acceptanceText_ = word;
                             return {};
                         },
                         ""));
@@ -373,7 +373,7 @@ public:
             for (const char* figure : {"loss_db", "return_loss1_db", "return_loss2_db"})
                 for (int p : rf::reportedPercentiles)
                     columns.push_back(std::string("yield_") + figure + "_p" + std::to_string(p));
-            if (spec_->count() > 0)
+            if (acceptance_->count() > 0)
                 columns.push_back("pass_fraction");
         }
         return columns;
@@ -557,7 +557,7 @@ private:
         appendTable(out, rows);
         if (yield.passed) {
             out.append(indent);
-            appendLine(out, "meet " + specText_ + ": " + std::to_string(*yield.passed) + " of " + std::to_string(yield.builds) +
+            appendLine(out, "meet " + acceptanceText_ + ": " + std::to_string(*yield.passed) + " of " + std::to_string(yield.builds) +
                    " builds (" + percentText(static_cast<double>(*yield.passed) / static_cast<double>(yield.builds)) +
                    ")");
         }
@@ -591,12 +591,12 @@ private:
     rf::SizeChoice sizes_;
     double toleranceValue_ = 0;
     rf::YieldOptions yieldChoice_;
-    std::string specText_;
+    std::string acceptanceText_;
     CLI::Option* series_ = nullptr;
     CLI::Option* power_ = nullptr;
     CLI::Option* tolerance_ = nullptr;
     CLI::Option* yield_ = nullptr;
-    CLI::Option* spec_ = nullptr;
+    CLI::Option* acceptance_ = nullptr;
 };
 
 } // namespace

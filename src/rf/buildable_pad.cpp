@@ -69,7 +69,7 @@ Result<BuildableReport> buildablePad(const Pad& ideal, double wantedLossDb, cons
     if (request.yield && request.tolerance) {
         YieldRequest run{built->type, built->ro1, built->ro2, arms, *request.tolerance,
                          request.yield->distribution, request.yield->builds, request.yield->seed,
-                         request.yield->spec, request.yield->threads};
+                         request.yield->criteria, request.yield->threads};
         Result<YieldResult> yield = runYield(run);
         if (!yield)
             return yield.error();

@@ -32,7 +32,7 @@ struct YieldOptions {
     std::uint64_t builds = 0;
     std::uint64_t seed = defaultSeed;
     Distribution distribution = Distribution::Uniform;
-    std::optional<BuildSpec> spec;
+    std::optional<Acceptance> criteria;
     unsigned threads = 0;
 };
 

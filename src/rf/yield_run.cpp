@@ -270,8 +270,8 @@ YieldResult everyBuildNominal(const YieldRequest& request, double lossRatio, dou
     result.lossDb.fill(lossDb(lossRatio));
     result.returnLoss1Db.fill(returnLossDb(reflection1));
     result.returnLoss2Db.fill(returnLossDb(reflection2));
-    if (request.spec)
-        result.passed = request.spec->met(reflection1, reflection2, lossRatio) ? request.builds : 0;
+    if (request.criteria)
+        result.passed = request.criteria->met(reflection1, reflection2, lossRatio) ? request.builds : 0;
     return result;
 }
 
@@ -298,7 +298,7 @@ Result<YieldResult> runYield(const YieldRequest& request)
             drawer.drawBlock(block, count, [&](const BuildFigures& build) {
                 for (std::size_t figure = 0; figure < figureCount; ++figure)
                     ++counting.histogram[figure * histogramBins + binnings[figure].bin(build[figure])];
-                if (request.spec && request.spec->met(build[Reflection1], build[Reflection2], build[LossRatio]))
+                if (request.criteria && request.criteria->met(build[Reflection1], build[Reflection2], build[LossRatio]))
                     ++counting.passed;
             });
         });
@@ -358,7 +358,7 @@ Result<YieldResult> runYield(const YieldRequest& request)
         result.returnLoss1Db[p] = returnLossDb(linear[Reflection1][p]);
         result.returnLoss2Db[p] = returnLossDb(linear[Reflection2][p]);
     }
-    if (request.spec)
+    if (request.criteria)
         result.passed = total.passed;
     return result;
 }

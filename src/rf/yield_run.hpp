@@ -1,7 +1,7 @@
 #pragma once
 // The yield of a pad: a Monte Carlo run of many builds, each part of each arm
 // drawn within its tolerance, reporting percentiles of the loss and of each
-// return loss and the fraction of builds that meet a spec.
+// return loss and the fraction of builds that meet acceptance criteria.
 //
 // The run is the same, bit for bit, on any machine and with any number of
 // threads: builds come in blocks of `buildsPerBlock`, block b drawing from
@@ -15,7 +15,7 @@
 // each wanted rank; the second draws the same builds again and keeps only
 // those that fall in such a bin.
 
-#include "rf/build_spec.hpp"
+#include "rf/acceptance.hpp"
 #include "rf/pad.hpp"
 #include "rf/percentiles.hpp"
 #include "rf/standard_parts.hpp"
@@ -43,7 +43,7 @@ struct YieldRequest {
     Distribution distribution = Distribution::Uniform;
     std::uint64_t builds = 0; // 1 .. maxBuilds
     std::uint64_t seed = 0;
-    std::optional<BuildSpec> spec;
+    std::optional<Acceptance> criteria;
     unsigned threads = 0; // 0: one per core
 };
 
@@ -56,7 +56,7 @@ struct YieldResult {
     PercentileValues lossDb;
     PercentileValues returnLoss1Db; // +infinity for a build matched exactly
     PercentileValues returnLoss2Db;
-    std::optional<std::uint64_t> passed; // with a spec: how many builds met it
+    std::optional<std::uint64_t> passed; // with acceptance criteria: how many builds met them
 };
 
 Result<YieldResult> runYield(const YieldRequest& request);

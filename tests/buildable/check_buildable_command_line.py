@@ -155,7 +155,7 @@ class ThePower(unittest.TestCase):
 
 
 class TheYield(unittest.TestCase):
-    def test_a_spec_gives_the_fraction_of_builds_that_meet_it(self):
+    def test_acceptance_criteria_give_the_fraction_of_builds_that_meet_them(self):
         networks = document("design", "--ro1", "50", "--ro2", "50", "--loss", "10", "--series", "E96",
                             "--tolerance", "5%", "--yield", "20000", "--spec", "rl>=40", "--distribution",
                             "gauss")["networks"]

@@ -49,7 +49,7 @@ void expectSame(const YieldResult& a, const YieldResult& b)
 TEST(YieldRun, TheSameSeedGivesTheSameResultWithAnyNumberOfThreads)
 {
     YieldRequest request = requestFor(PadType::Pi, 75, 50, 10, 0.05, 300'001);
-    request.spec = std::get<BuildSpec>(parseBuildSpec("rl>=30"));
+    request.criteria = std::get<Acceptance>(parseAcceptance("rl>=30"));
     request.threads = 1;
     YieldResult one = runYield(request).value();
     for (unsigned threads : {2u, 3u, 8u}) {
@@ -126,7 +126,7 @@ struct ReferenceRun {
     double passFraction;
 };
 
-ReferenceRun referenceRun(const YieldRequest& request, std::size_t builds, const BuildSpec& spec)
+ReferenceRun referenceRun(const YieldRequest& request, std::size_t builds, const Acceptance& criteria)
 {
     std::mt19937_64 engine(987654321);
     std::uniform_real_distribution<double> deviation(-request.tolerance, request.tolerance);
@@ -140,7 +140,7 @@ ReferenceRun referenceRun(const YieldRequest& request, std::size_t builds, const
         run.loss.push_back(analysis.lossDb);
         run.rl1.push_back(analysis.port1.returnLossDb);
         double reflection1 = std::fabs(analysis.port1.reflection), reflection2 = std::fabs(analysis.port2.reflection);
-        passed += spec.met(reflection1, reflection2, std::pow(10.0, analysis.lossDb / 10));
+        passed += criteria.met(reflection1, reflection2, std::pow(10.0, analysis.lossDb / 10));
     }
     std::sort(run.loss.begin(), run.loss.end());
     std::sort(run.rl1.begin(), run.rl1.end());
@@ -164,10 +164,10 @@ TEST(YieldRun, AgreesWithALargerReferenceRunWithinFiveStandardErrors)
 {
     constexpr std::size_t referenceBuilds = 400'000;
     YieldRequest request = requestFor(PadType::T, 75, 50, 10, 0.02, 100'000);
-    BuildSpec spec = std::get<BuildSpec>(parseBuildSpec("rl>=30,loss=10+-0.05"));
-    request.spec = spec;
+    Acceptance criteria = std::get<Acceptance>(parseAcceptance("rl>=30,loss=10+-0.05"));
+    request.criteria = criteria;
     YieldResult result = runYield(request).value();
-    ReferenceRun reference = referenceRun(request, referenceBuilds, spec);
+    ReferenceRun reference = referenceRun(request, referenceBuilds, criteria);
     for (std::size_t i = 0; i < reportedPercentiles.size(); ++i) {
         double p = reportedPercentiles[i] / 100.0;
         double margin = 5 * std::sqrt(p * (1 - p) * (1.0 / double(request.builds) + 1.0 / referenceBuilds));
@@ -198,7 +198,7 @@ TEST(YieldRun, PairsOfPartsAreDrawnPartByPart)
 TEST(YieldRun, PartsWithoutToleranceAreAllTheNominalPad)
 {
     YieldRequest request = requestFor(PadType::O, 75, 50, 10, 0, maxBuilds);
-    request.spec = std::get<BuildSpec>(parseBuildSpec("loss=10+-0.001"));
+    request.criteria = std::get<Acceptance>(parseAcceptance("loss=10+-0.001"));
     YieldResult result = runYield(request).value();
     std::vector<double> nominal;
     for (const ArmBuild& arm : request.arms)

@@ -21,7 +21,7 @@ namespace velkaro::rf {
 // The conditions as limits on the linear figures a build is judged by: the
 // magnitude of each reflection coefficient and the ratio of available to
 // delivered power. An absent condition leaves its limit wide open.
-struct BuildSpec {
+struct Acceptance {
     double maxReflection1 = 1;
     double maxReflection2 = 1;
     double minLossRatio = 0;
@@ -34,10 +34,10 @@ struct BuildSpec {
     }
 };
 
-struct SpecError {
+struct AcceptanceError {
     std::string message;
 };
 
-std::variant<BuildSpec, SpecError> parseBuildSpec(std::string_view text);
+std::variant<Acceptance, AcceptanceError> parseAcceptance(std::string_view text);
 
 } // namespace velkaro::rf

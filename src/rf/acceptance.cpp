@@ -1,4 +1,4 @@
-#include "rf/build_spec.hpp"
+#include "rf/acceptance.hpp"
 
 #include "rf/messages.hpp"
 
@@ -60,16 +60,16 @@ double reflectionForReturnLoss(double db) { return std::pow(10.0, -db / 20); }
 double reflectionForVswr(double vswr) { return (vswr - 1) / (vswr + 1); }
 double ratioForLoss(double db) { return std::pow(10.0, db / 10); }
 
-void limitReflection(BuildSpec& spec, bool port1, bool port2, double reflection)
+void limitReflection(Acceptance& criteria, bool port1, bool port2, double reflection)
 {
     if (port1)
-        spec.maxReflection1 = std::min(spec.maxReflection1, reflection);
+        criteria.maxReflection1 = std::min(criteria.maxReflection1, reflection);
     if (port2)
-        spec.maxReflection2 = std::min(spec.maxReflection2, reflection);
+        criteria.maxReflection2 = std::min(criteria.maxReflection2, reflection);
 }
 
-// Adds one condition to the spec, or says what is wrong with it.
-std::optional<std::string> addCondition(std::string_view condition, BuildSpec& spec)
+// Adds one condition to the criteria, or says what is wrong with it.
+std::optional<std::string> addCondition(std::string_view condition, Acceptance& criteria)
 {
     std::string_view rest = condition;
     const NamedQuantity* named = nullptr;
@@ -99,16 +99,16 @@ std::optional<std::string> addCondition(std::string_view condition, BuildSpec& s
         return quotedForMessage(condition) + " is not a condition such as rl>=20, vswr<=1.2 or loss=10+-0.5";
 
     if (isReturnLoss && comparison == ">=") {
-        limitReflection(spec, onPort1, onPort2, reflectionForReturnLoss(*value));
+        limitReflection(criteria, onPort1, onPort2, reflectionForReturnLoss(*value));
     } else if (isVswr && comparison == "<=" && *value >= 1) {
-        limitReflection(spec, onPort1, onPort2, reflectionForVswr(*value));
+        limitReflection(criteria, onPort1, onPort2, reflectionForVswr(*value));
     } else if (quantity == Quantity::Loss && comparison == "=" && *margin >= 0) {
-        spec.minLossRatio = std::max(spec.minLossRatio, ratioForLoss(*value - *margin));
-        spec.maxLossRatio = std::min(spec.maxLossRatio, ratioForLoss(*value + *margin));
+        criteria.minLossRatio = std::max(criteria.minLossRatio, ratioForLoss(*value - *margin));
+        criteria.maxLossRatio = std::min(criteria.maxLossRatio, ratioForLoss(*value + *margin));
     } else if (quantity == Quantity::Loss && comparison == ">=") {
-        spec.minLossRatio = std::max(spec.minLossRatio, ratioForLoss(*value));
+        criteria.minLossRatio = std::max(criteria.minLossRatio, ratioForLoss(*value));
     } else if (quantity == Quantity::Loss && comparison == "<=") {
-        spec.maxLossRatio = std::min(spec.maxLossRatio, ratioForLoss(*value));
+        criteria.maxLossRatio = std::min(criteria.maxLossRatio, ratioForLoss(*value));
     } else {
         return quotedForMessage(condition) +
                " cannot be met or is not a usual limit (rl>=X, vswr<=X with X >= 1, loss=A+-B with B >= 0, "
@@ -119,23 +119,23 @@ std::optional<std::string> addCondition(std::string_view condition, BuildSpec& s
 
 } // namespace
 
-std::variant<BuildSpec, SpecError> parseBuildSpec(std::string_view text)
+std::variant<Acceptance, AcceptanceError> parseAcceptance(std::string_view text)
 {
     std::string compact = withoutSpaces(text);
     if (compact.empty())
-        return SpecError{quotedForMessage(text) + " has no condition such as rl>=20 or loss=10+-0.5"};
-    BuildSpec spec;
+        return AcceptanceError{quotedForMessage(text) + " has no condition such as rl>=20 or loss=10+-0.5"};
+    Acceptance criteria;
     std::string_view rest = compact;
     while (true) {
         std::size_t comma = rest.find(',');
-        std::optional<std::string> problem = addCondition(rest.substr(0, comma), spec);
+        std::optional<std::string> problem = addCondition(rest.substr(0, comma), criteria);
         if (problem)
-            return SpecError{*problem};
+            return AcceptanceError{*problem};
         if (comma == std::string_view::npos)
             break;
         rest.remove_prefix(comma + 1);
     }
-    return spec;
+    return criteria;
 }
 
 } // namespace velkaro::rf
