@@ -268,7 +268,7 @@ public:
         if (report.choice)
             appendChoiceText(figures, *report.choice, out);
         if (report.power)
-            appendPowerText(figures, *report.power, out);
+            appendPowerText(figures, report, out);
         if (report.worstCase)
             appendWorstCaseText(*report.worstCase, out);
         if (report.yield)
@@ -488,8 +488,9 @@ private:
                          });
     }
 
-    void appendPowerText(const BuildableFigures& figures, const rf::PadPower& power, TextBuffer& out) const
+    void appendPowerText(const BuildableFigures& figures, const rf::BuildableReport& report, TextBuffer& out) const
     {
+        const rf::PadPower& power = *report.power;
         out.append(indent);
         appendLine(out, "power, " + withPrefix(power.availableWatts, "W") +
                " available; forward: source at port 1, reverse: source at port 2; sizes derated to " +
@@ -502,7 +503,8 @@ private:
                             sizeText(resistor.size)});
             if (resistor.parts.size() > 1)
                 for (std::size_t p = 0; p < resistor.parts.size(); ++p)
-                    rows.push_back({"  part " + std::to_string(p + 1), withPrefix(resistor.parts[p].forward, "W"),
+                    rows.push_back({"  " + withPrefix(report.choice->chosen.arms[r].parts()[p], "ohm"),
+                                    withPrefix(resistor.parts[p].forward, "W"),
                                     withPrefix(resistor.parts[p].reverse, "W"), withPrefix(resistor.parts[p].max(), "W"),
                                     ""});
         }
