@@ -41,6 +41,48 @@ bool applies(rf::PadType type, double ro1, double ro2)
     return true;
 }
 
+// One pad of each type asked for, designed at the first loss and then
+// designed anew for each further loss of a sweep; the L pad only once.
+class PadsOfEachType {
+public:
+    PadsOfEachType(std::vector<rf::PadType> types, double ro1, double ro2, double lmin)
+        : types_(std::move(types)), pads_(types_.size()), ro1_(ro1), ro2_(ro2), lmin_(lmin)
+    {
+    }
+
+    void designFor(double loss, Run& run)
+    {
+        for (std::size_t i = 0; i < types_.size(); ++i) {
+            const rf::PadType type = types_[i];
+            if (type == rf::PadType::L) {
+                if (!std::exchange(lPadDone_, true))
+                    run.add(type, rf::designPad(type, ro1_, ro2_, loss), lmin_);
+            } else if (const auto problem = designAgain(i, loss)) {
+                run.fail(type, problem->message);
+            } else {
+                run.add(*pads_[i], loss);
+            }
+        }
+    }
+
+private:
+    std::optional<rf::EngineError> designAgain(std::size_t i, double loss)
+    {
+        if (pads_[i])
+            return rf::redesignPad(*pads_[i], loss);
+        rf::Result<rf::Pad> designed = rf::designPad(types_[i], ro1_, ro2_, loss);
+        if (!designed)
+            return designed.error();
+        pads_[i] = std::move(designed.value());
+        return std::nullopt;
+    }
+
+    std::vector<rf::PadType> types_;
+    std::vector<std::optional<rf::Pad>> pads_;
+    double ro1_, ro2_, lmin_;
+    bool lPadDone_ = false;
+};
+
 class DesignCommand : public Command {
 public:
     explicit DesignCommand(CLI::App& program) : command_(*program.add_subcommand("design", designDescription))
@@ -69,33 +111,10 @@ public:
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
         const double lmin = rf::minimumLossDb(ro1, ro2).value();
         Run run({"design", ro1, ro2, lmin}, format_, sections_, out);
-        const std::vector<rf::PadType> types = typesToDesign();
-        const std::vector<double> losses = losses_.minimum ? std::vector<double>{lmin} : losses_.lossesDb;
-        // One pad of each type, designed anew for each loss of a sweep.
-        std::vector<std::optional<rf::Pad>> pads(types.size());
-        bool lPadDone = false;
-        for (double loss : losses) {
-            for (std::size_t i = 0; i < types.size(); ++i) {
-                const rf::PadType type = types[i];
-                if (type == rf::PadType::L) {
-                    if (!std::exchange(lPadDone, true))
-                        run.add(type, rf::designPad(type, ro1, ro2, loss), lmin);
-                    continue;
-                }
-                if (!pads[i]) {
-                    rf::Result<rf::Pad> designed = rf::designPad(type, ro1, ro2, loss);
-                    if (!designed) {
-                        run.fail(type, designed.error().message);
-                        continue;
-                    }
-                    pads[i] = std::move(designed.value());
-                } else if (const auto problem = rf::redesignPad(*pads[i], loss)) {
-                    run.fail(type, problem->message);
-                    continue;
-                }
-                run.add(*pads[i], loss);
-            }
-        }
+        PadsOfEachType pads(typesToDesign(), ro1, ro2, lmin);
+        const std::vector<double> minimum{lmin};
+        for (double loss : losses_.minimum ? minimum : losses_.lossesDb)
+            pads.designFor(loss, run);
         return run.finish();
     }
 
