@@ -1,0 +1,15 @@
+#pragma once
+// Numbers as the engine's messages show them: short and readable, since a
+// message is read by a person (machine outputs carry the exact values).
+
+#include <string>
+
+namespace velkaro::rf {
+
+// Six significant digits: "5.71947", "1e+06", "inf".
+std::string formatForMessage(double value);
+
+// "75 ohm to 50 ohm".
+std::string describeTerminations(double ro1, double ro2);
+
+} // namespace velkaro::rf

@@ -1,0 +1,222 @@
+// Matched pads for a wanted loss, and the minimum-loss L pad.
+//
+// The algebra is the full-screen program's: with K = 10^(L/10), the T has
+// Rt3 = 2 sqrt(K Ro1 Ro2) / (K - 1) and Rt1 = (K + 1) / (K - 1) Ro1 - Rt3,
+// the Pi Rp3 = (K - 1) sqrt(Ro1 Ro2) / (2 sqrt K) and
+// Rp1 = (K - 1) Ro1 Rp3 / ((K + 1) Rp3 - (K - 1) Ro1). Here it is written in
+// the loss in nepers, N = L / (20 / ln 10), where K = e^(2N) and the same
+// expressions become Rt3 = r / sinh N, Rt1 = (Ro1 (cosh N - 1) + (Ro1 - r))
+// / sinh N, Rp3 = r sinh N and Rp1 = Ro1 r sinh N / (r (cosh N - 1) - (Ro1 -
+// r)), with r = sqrt(Ro1 Ro2). That form subtracts only where the pad itself
+// vanishes (at Lmin), so a 0.1 dB pad keeps all its digits instead of losing
+// them in (K + 1) / (K - 1) - 1.
+
+#include "rf/pad.hpp"
+
+#include "rf/messages.hpp"
+#include "rf/topology.hpp"
+
+#include <cmath>
+
+namespace velkaro::rf {
+
+namespace {
+
+// A wanted loss this close to Lmin (in units of its rounding) is Lmin itself:
+// `--loss min` asks for exactly that, and the last bits of Lmin are rounding.
+constexpr double limitUlps = 8;
+
+struct Terminations {
+    double ro1;
+    double ro2;
+    double larger() const { return std::fmax(ro1, ro2); }
+    double smaller() const { return std::fmin(ro1, ro2); }
+    double geometricMean() const { return std::sqrt(ro1) * std::sqrt(ro2); }
+};
+
+// Ro - sqrt(Ro Rother), written so that it is exact to rounding however close
+// the terminations are: sqrt(Ro) (Ro - Rother) / (sqrt(Ro) + sqrt(Rother)).
+double excessOverMean(double ro, double other)
+{
+    const double rootRo = std::sqrt(ro);
+    return rootRo * (ro - other) / (rootRo + std::sqrt(other));
+}
+
+// The loss as a voltage ratio in nepers and the hyperbolic functions of it.
+struct LossFunctions {
+    double sinhN;
+    double coshNMinus1; // cosh N - 1 = 2 sinh^2(N / 2), without the cancellation
+    double expNMinus1;  // 10^(L/20) - 1
+};
+
+LossFunctions lossFunctions(double lossDb)
+{
+    const double nepers = lossDb / decibelsPerNeper;
+    const double halfSinh = std::sinh(nepers / 2);
+    return {std::sinh(nepers), 2 * halfSinh * halfSinh, std::expm1(nepers)};
+}
+
+// A series arm of the T: (Ro c + (Ro - r)) / sinh N; the arm on the smaller
+// termination's side comes near 0 close to Lmin, and rounding there may not
+// take it below.
+double tSeriesArm(double ro, double other, const LossFunctions& f)
+{
+    return std::fmax(0.0, (ro * f.coshNMinus1 + excessOverMean(ro, other)) / f.sinhN);
+}
+
+// A shunt arm of the Pi: Ro r sinh N / (r c - (Ro - r)); the arm on the
+// larger termination's side grows without bound towards Lmin.
+double piShuntArm(double ro, double other, const LossFunctions& f, double mean)
+{
+    const double denominator = mean * f.coshNMinus1 - excessOverMean(ro, other);
+    if (denominator <= 0)
+        return open;
+    return ro * mean * f.sinhN / denominator;
+}
+
+std::vector<double> tArms(Terminations r, const LossFunctions& f)
+{
+    const double mean = r.geometricMean();
+    return {tSeriesArm(r.ro1, r.ro2, f), tSeriesArm(r.ro2, r.ro1, f), mean / f.sinhN};
+}
+
+std::vector<double> piArms(Terminations r, const LossFunctions& f)
+{
+    const double mean = r.geometricMean();
+    return {piShuntArm(r.ro1, r.ro2, f, mean), piShuntArm(r.ro2, r.ro1, f, mean), mean * f.sinhN};
+}
+
+// The balanced forms: each series arm halved, one half in each leg.
+std::vector<double> hArms(Terminations r, const LossFunctions& f)
+{
+    const std::vector<double> t = tArms(r, f);
+    return {t[0] / 2, t[0] / 2, t[1] / 2, t[1] / 2, t[2]};
+}
+
+std::vector<double> oArms(Terminations r, const LossFunctions& f)
+{
+    const std::vector<double> pi = piArms(r, f);
+    return {pi[0], pi[1], pi[2] / 2, pi[2] / 2};
+}
+
+// Equal terminations Ro: arms Ro, Ro, the bridge Ro (k - 1) and the shunt
+// Ro / (k - 1), with k = 10^(L/20).
+std::vector<double> bridgedTArms(Terminations r, const LossFunctions& f)
+{
+    const double ro = r.ro1;
+    return {ro, ro, ro * f.expNMinus1, ro / f.expNMinus1};
+}
+
+// Series sqrt(Rhi (Rhi - Rlo)) on the larger side, shunt Rlo sqrt(Rhi / (Rhi - Rlo)).
+std::vector<double> lArms(Terminations r)
+{
+    const double larger = r.larger(), smaller = r.smaller();
+    const double difference = larger - smaller;
+    return {std::sqrt(larger) * std::sqrt(difference), smaller * std::sqrt(larger / difference)};
+}
+
+std::vector<double> armsFor(PadType type, Terminations r, const LossFunctions& f)
+{
+    switch (type) {
+    case PadType::T: return tArms(r, f);
+    case PadType::Pi: return piArms(r, f);
+    case PadType::H: return hArms(r, f);
+    case PadType::O: return oArms(r, f);
+    case PadType::BridgedT: return bridgedTArms(r, f);
+    case PadType::L: return lArms(r);
+    }
+    return {};
+}
+
+// Lmin in nepers: acosh(sqrt t) = ln(sqrt t + sqrt(t - 1)) for the ratio t,
+// as log1p of (sqrt t - 1) + sqrt(t - 1) so that near-equal terminations keep
+// their digits.
+double minimumLossNepers(Terminations r)
+{
+    const double excess = (r.larger() - r.smaller()) / r.smaller(); // t - 1
+    const double rootRatio = std::sqrt(r.larger() / r.smaller());
+    return std::log1p(excess / (rootRatio + 1) + std::sqrt(excess));
+}
+
+bool isMatchedType(PadType type) { return type != PadType::L; }
+
+// At Lmin the T family loses its series arm on the smaller termination's side
+// (a short) and the Pi family its shunt arm on the larger one's (open): both
+// become the L pad. Those arms are set to their limit rather than left to
+// rounding.
+void setVanishedArms(PadType type, Terminations r, std::vector<double>& arms)
+{
+    const bool largerAtPort1 = r.ro1 > r.ro2;
+    switch (type) {
+    case PadType::T: arms[largerAtPort1 ? 1 : 0] = 0; break;
+    case PadType::H:
+        arms[largerAtPort1 ? 2 : 0] = 0;
+        arms[largerAtPort1 ? 3 : 1] = 0;
+        break;
+    case PadType::Pi:
+    case PadType::O: arms[largerAtPort1 ? 0 : 1] = open; break;
+    case PadType::BridgedT:
+    case PadType::L: break;
+    }
+}
+
+// Away from Lmin every designed arm is a positive finite resistance: an arm
+// that overflows, underflows to a short, or is not a number means the loss is
+// beyond double precision. At Lmin one arm is a short or open by design.
+bool armsAreUsable(const std::vector<double>& arms)
+{
+    for (double arm : arms)
+        if (std::isnan(arm) || arm < 0)
+            return false;
+    return true;
+}
+
+bool armsAreFinite(const std::vector<double>& arms)
+{
+    for (double arm : arms)
+        if (!(arm > 0) || std::isinf(arm))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Result<double> minimumLossDb(double ro1, double ro2)
+{
+    if (auto problem = terminationProblem(PadType::T, ro1, ro2))
+        return *problem;
+    return decibelsPerNeper * minimumLossNepers({ro1, ro2});
+}
+
+Result<Pad> designPad(PadType type, double ro1, double ro2, double lossDb)
+{
+    if (auto problem = terminationProblem(type, ro1, ro2))
+        return *problem;
+    const Terminations terminations{ro1, ro2};
+    if (type == PadType::L)
+        return makePad(type, ro1, ro2, lArms(terminations));
+
+    if (std::isnan(lossDb))
+        return EngineError{"the loss is not a number"};
+    if (std::isinf(lossDb))
+        return EngineError{"loss " + formatForMessage(lossDb) + " dB is not a finite number"};
+    if (!(lossDb > 0))
+        return EngineError{"loss " + formatForMessage(lossDb) + " dB is not above 0 dB"};
+    const double lmin = decibelsPerNeper * minimumLossNepers(terminations);
+    const double limitWidth = limitUlps * std::numeric_limits<double>::epsilon() * lmin;
+    const bool atLimit = ro1 != ro2 && std::fabs(lossDb - lmin) <= limitWidth;
+    if (isMatchedType(type) && lossDb < lmin && !atLimit)
+        return EngineError{"loss " + formatForMessage(lossDb) + " dB is below Lmin = " + formatForMessage(lmin) +
+                           " dB for " + describeTerminations(ro1, ro2)};
+
+    std::vector<double> arms = armsFor(type, terminations, lossFunctions(atLimit ? lmin : lossDb));
+    const bool usable = atLimit ? armsAreUsable(arms) : armsAreFinite(arms);
+    if (atLimit)
+        setVanishedArms(type, terminations, arms);
+    if (!usable)
+        return EngineError{"loss " + formatForMessage(lossDb) + " dB is beyond what double precision can design for " +
+                           describeTerminations(ro1, ro2)};
+    return makePad(type, ro1, ro2, arms);
+}
+
+} // namespace velkaro::rf
