@@ -233,12 +233,15 @@ std::string spiceTestBench(const std::vector<ExportedPad>& pads, const Provenanc
         elements += bench.elements;
         figures += bench.figures;
     }
-    // The first line of a netlist is its title, whatever it says.
+    // The first line of a netlist is its title, whatever it says. The
+    // control block runs the operating point itself, so that its figures
+    // can be worked out and printed; without the .op line as well, batch
+    // mode would end with status 1 for want of an analysis.
     return fileHeader("Attenuator pads in a test bench: run it with ngspice -b", provenance) +
         line("* Each pad is driven by a 1 V source behind its port 1 termination and loaded by its port 2") +
         line("* termination, then turned round; the figures printed are the resistance seen into each") +
         line("* port (ohm) and the transducer loss (dB).") + allSubcircuits(pads) + elements + line("") +
-        line(".control") + line("op") + line("set numdgt=17") + figures + line(".endc") + line(".end");
+        line(".op") + line(".control") + line("run") + line("set numdgt=17") + figures + line(".endc") + line(".end");
 }
 
 } // namespace velkaro::exports
