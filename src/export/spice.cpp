@@ -68,7 +68,7 @@ std::string armElements(const rf::Resistor& resistor, const Arm& arm, const std:
         if (ohm == rf::open)
             return text + line("* (open: no part fitted)");
         if (ohm == 0) // a zero-volt source is SPICE's own ideal short
-            return text + line("V" + name.substr(1) + "_short " + from + " " + to + " 0");
+            return text + line("V" + name + "_short " + from + " " + to + " 0");
         return text + element(name, from, to, ohm);
     }
     if (arm.connection == Connection::Series) {
