@@ -19,7 +19,10 @@ for every port) and its parser stops at the [Two-Port Data Order] keyword
 that Touchstone 2.0 requires for a two-port. So the test checks that the
 file states the order 21_12 (the only order that parser reads), hands the
 parser the file without that one line, and builds the Network from the
-parser's S-parameters and per-port references.
+parser's S-parameters and per-port references. And this version still
+calls numpy.complex, an alias of the builtin complex that numpy 1.24
+removed; the alias is given back before scikit-rf runs, or its
+renormalisation would fail.
 """
 
 import json
@@ -32,6 +35,10 @@ import tempfile
 import warnings
 
 warnings.filterwarnings("ignore")
+import numpy  # noqa: E402
+
+if not hasattr(numpy, "complex"):
+    numpy.complex = complex
 import skrf  # noqa: E402  (after the warnings filter: it complains about matplotlib)
 from skrf.io.touchstone import Touchstone  # noqa: E402
 
