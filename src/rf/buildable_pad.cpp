@@ -1,0 +1,81 @@
+#include "rf/buildable_pad.hpp"
+
+#include <cmath>
+
+namespace velkaro::rf {
+
+namespace {
+
+WorstCaseDb inDecibels(const WorstCase& linear)
+{
+    auto lossDb = [](double ratio) { return 10 * std::log10(ratio); };
+    auto returnLossDb = [](double reflection) { return -20 * std::log10(reflection); };
+    return {{lossDb(linear.lossRatio.low), lossDb(linear.lossRatio.high)},
+            {returnLossDb(linear.reflection1.high), returnLossDb(linear.reflection1.low)},
+            {returnLossDb(linear.reflection2.high), returnLossDb(linear.reflection2.low)},
+            linear.ri1,
+            linear.ri2};
+}
+
+std::vector<double> ohmsOf(const Pad& pad)
+{
+    std::vector<double> ohms;
+    for (const Resistor& resistor : pad.resistors)
+        ohms.push_back(resistor.ohm);
+    return ohms;
+}
+
+std::vector<ArmBuild> singleParts(const Pad& pad)
+{
+    std::vector<ArmBuild> arms;
+    for (const Resistor& resistor : pad.resistors)
+        arms.push_back({Connection::Single, resistor.ohm, 0});
+    return arms;
+}
+
+} // namespace
+
+bool anyBuildFigures(const BuildRequest& request)
+{
+    return request.series || request.power || request.tolerance || request.yield;
+}
+
+Result<BuildableReport> buildablePad(const Pad& ideal, double wantedLossDb, const BuildRequest& request)
+{
+    BuildableReport report;
+    const Pad* built = &ideal;
+    std::vector<ArmBuild> arms = singleParts(ideal);
+    if (request.series) {
+        Result<StandardChoice> choice = chooseStandardValues(ideal, wantedLossDb, request.series->series,
+                                                             request.series->parts, request.series->preference);
+        if (!choice)
+            return choice.error();
+        report.choice = std::move(choice.value());
+        built = &report.choice->chosen.pad;
+        arms = report.choice->chosen.arms;
+    }
+    if (request.power) {
+        Result<PadPower> power = padPower(*built, arms, request.power->availableWatts, request.power->sizes);
+        if (!power)
+            return power.error();
+        report.power = std::move(power.value());
+    }
+    if (request.tolerance) {
+        Result<WorstCase> worst = worstCase(built->type, built->ro1, built->ro2, ohmsOf(*built), *request.tolerance);
+        if (!worst)
+            return worst.error();
+        report.worstCase = inDecibels(*worst);
+    }
+    if (request.yield && request.tolerance) {
+        YieldRequest run{built->type, built->ro1, built->ro2, arms, *request.tolerance,
+                         request.yield->distribution, request.yield->builds, request.yield->seed,
+                         request.yield->spec, request.yield->threads};
+        Result<YieldResult> yield = runYield(run);
+        if (!yield)
+            return yield.error();
+        report.yield = std::move(yield.value());
+    }
+    return report;
+}
+
+} // namespace velkaro::rf

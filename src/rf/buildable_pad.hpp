@@ -1,0 +1,64 @@
+#pragma once
+// From an ideal pad to one that can be built: standard values chosen
+// together, the power in every resistor, and the worst case and yield over
+// the parts' tolerance. One value holding all of it, which the text, JSON
+// and CSV printers show; each part is present only when asked for.
+
+#include "rf/pad.hpp"
+#include "rf/pad_power.hpp"
+#include "rf/standard_choice.hpp"
+#include "rf/worst_case.hpp"
+#include "rf/yield_run.hpp"
+
+#include <optional>
+
+namespace velkaro::rf {
+
+struct SeriesRequest {
+    ESeries series;
+    PartsPerArm parts = PartsPerArm::One;
+    Preference preference = Preference::ReturnLoss;
+};
+
+struct PowerRequest {
+    double availableWatts;
+    SizeChoice sizes;
+};
+
+struct YieldOptions {
+    std::uint64_t builds;
+    std::uint64_t seed;
+    Distribution distribution = Distribution::Uniform;
+    std::optional<BuildSpec> spec;
+    unsigned threads = 0;
+};
+
+struct BuildRequest {
+    std::optional<SeriesRequest> series;
+    std::optional<PowerRequest> power;
+    std::optional<double> tolerance; // a fraction
+    std::optional<YieldOptions> yield; // needs the tolerance
+};
+
+bool anyBuildFigures(const BuildRequest& request);
+
+// The worst case in the units the outputs use. A return loss with no upper
+// bound (some build is matched) has +infinity as its high end.
+struct WorstCaseDb {
+    Range lossDb;
+    Range returnLoss1Db;
+    Range returnLoss2Db;
+    Range ri1;
+    Range ri2;
+};
+
+struct BuildableReport {
+    std::optional<StandardChoice> choice;
+    std::optional<PadPower> power;     // of the built pad with a series, else of the ideal one
+    std::optional<WorstCaseDb> worstCase; // likewise
+    std::optional<YieldResult> yield;     // likewise
+};
+
+Result<BuildableReport> buildablePad(const Pad& ideal, double wantedLossDb, const BuildRequest& request);
+
+} // namespace velkaro::rf

@@ -1,0 +1,238 @@
+#include "rf/yield_run.hpp"
+
+#include "rf/build_random.hpp"
+#include "rf/pad_figures.hpp"
+#include "rf/worst_case.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace velkaro::rf {
+
+namespace {
+
+// The figures of one build that the run ranks: each reflection magnitude and
+// the loss ratio, all linear so that no logarithm is taken per build.
+enum Figure : std::size_t { Reflection1, Reflection2, LossRatio, figureCount };
+using BuildFigures = std::array<double, figureCount>;
+
+constexpr std::size_t histogramBins = 1 << 12;
+
+// Draws builds of the pad: the parts of each arm within their tolerance.
+class BuildDrawer {
+public:
+    explicit BuildDrawer(const YieldRequest& request) : request_(request)
+    {
+        closedForm_ = request.ro1 != request.ro2 || request.type != PadType::L;
+        for (const ArmBuild& arm : request.arms)
+            for (double part : arm.parts())
+                closedForm_ = closedForm_ && part > 0 && std::isfinite(part);
+    }
+
+    // Calls take(figures) for each build of the block.
+    template <class Take>
+    void drawBlock(std::uint64_t block, std::uint64_t count, Take&& take) const
+    {
+        BlockGenerator generator(request_.seed, block);
+        if (request_.distribution == Distribution::Gaussian)
+            drawAll(count, [&] { return generator.gaussianWithinOne(); }, take);
+        else
+            drawAll(count, [&] { return generator.uniformSymmetric(); }, take);
+    }
+
+private:
+    template <class Deviation, class Take>
+    void drawAll(std::uint64_t count, Deviation&& deviation, Take& take) const
+    {
+        std::array<double, maxResistors> ohms{};
+        std::size_t resistors = request_.arms.size();
+        for (std::uint64_t build = 0; build < count; ++build) {
+            for (std::size_t r = 0; r < resistors; ++r)
+                ohms[r] = drawArm(request_.arms[r], deviation);
+            take(figuresOf(std::span<const double>(ohms.data(), resistors)));
+        }
+    }
+
+    template <class Deviation>
+    double drawArm(const ArmBuild& arm, Deviation& deviation) const
+    {
+        double first = arm.first * (1 + request_.tolerance * deviation());
+        if (arm.connection == Connection::Single)
+            return first;
+        double second = arm.second * (1 + request_.tolerance * deviation());
+        return arm.connection == Connection::Series ? first + second : first * second / (first + second);
+    }
+
+    BuildFigures figuresOf(std::span<const double> ohms) const
+    {
+        PadFigures figures{};
+        if (closedForm_) {
+            figures = closedFormFigures(request_.type, request_.ro1, request_.ro2, ohms);
+        } else {
+            // A short or an open arm: rare and slow, through the engine. The
+            // nominal pad was analysed before, so its builds analyse too.
+            Result<PadFigures> solved = padFigures(request_.type, request_.ro1, request_.ro2, ohms);
+            figures = solved ? *solved : PadFigures{open, open, open};
+        }
+        return {reflectionMagnitude(figures.ri1, request_.ro1), reflectionMagnitude(figures.ri2, request_.ro2),
+                figures.lossRatio};
+    }
+
+    const YieldRequest& request_;
+    bool closedForm_ = true;
+};
+
+// Runs work(block, count, worker) for every block on `threads` threads, each
+// thread with its own worker state; returns the workers.
+template <class Worker, class Work>
+std::vector<Worker> overAllBlocks(std::uint64_t builds, unsigned threads, const Worker& blank, Work work)
+{
+    std::uint64_t blocks = (builds + buildsPerBlock - 1) / buildsPerBlock;
+    unsigned used = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks));
+    std::vector<Worker> workers(used, blank);
+    std::atomic<std::uint64_t> next{0};
+    auto run = [&](Worker& worker) {
+        for (std::uint64_t block; (block = next.fetch_add(1)) < blocks;)
+            work(block, std::min(buildsPerBlock, builds - block * buildsPerBlock), worker);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < used; ++t)
+        pool.emplace_back(run, std::ref(workers[t]));
+    run(workers[0]);
+    for (std::thread& thread : pool)
+        thread.join();
+    return workers;
+}
+
+// Where a figure falls in its histogram over its worst case.
+struct Binning {
+    double low;
+    double scale; // bins per unit; 0 when the worst case is a single value
+
+    Binning(Range range)
+        : low(range.low),
+          scale(range.high > range.low ? histogramBins / (range.high - range.low) : 0)
+    {
+    }
+
+    std::size_t bin(double value) const
+    {
+        double position = (value - low) * scale;
+        if (!(position > 0))
+            return 0;
+        return std::min(static_cast<std::size_t>(position), histogramBins - 1);
+    }
+};
+
+struct Counting {
+    std::vector<std::uint64_t> histogram = std::vector<std::uint64_t>(figureCount * histogramBins);
+    std::uint64_t passed = 0;
+};
+
+// Where the build of a wanted rank lies: its bin, and its rank among the
+// builds of that bin (1-based).
+struct RankedBin {
+    std::size_t bin;
+    std::uint64_t rankInBin;
+};
+
+RankedBin locate(const std::uint64_t* histogram, std::uint64_t rank)
+{
+    std::uint64_t below = 0;
+    for (std::size_t bin = 0; bin < histogramBins; ++bin) {
+        if (below + histogram[bin] >= rank)
+            return {bin, rank - below};
+        below += histogram[bin];
+    }
+    return {histogramBins - 1, rank - below}; // not reached: the counts add up to every build
+}
+
+struct Collecting {
+    // Per figure and wanted percentile, the builds in that percentile's bin.
+    std::array<std::array<std::vector<double>, reportedPercentiles.size()>, figureCount> kept;
+};
+
+double lossDb(double ratio) { return 10 * std::log10(ratio); }
+double returnLossDb(double reflection) { return -20 * std::log10(reflection); }
+
+} // namespace
+
+Result<YieldResult> runYield(const YieldRequest& request)
+{
+    std::vector<double> nominal;
+    for (const ArmBuild& arm : request.arms)
+        nominal.push_back(arm.ohm());
+    Result<WorstCase> bounds = worstCase(request.type, request.ro1, request.ro2, nominal, request.tolerance);
+    if (!bounds)
+        return bounds.error();
+    const std::array<Binning, figureCount> binnings = {Binning(bounds->reflection1), Binning(bounds->reflection2),
+                                                       Binning(bounds->lossRatio)};
+    unsigned threads = request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
+    BuildDrawer drawer(request);
+
+    // First pass: count.
+    std::vector<Counting> counted = overAllBlocks(
+        request.builds, threads, Counting{}, [&](std::uint64_t block, std::uint64_t count, Counting& counting) {
+            drawer.drawBlock(block, count, [&](const BuildFigures& build) {
+                for (std::size_t figure = 0; figure < figureCount; ++figure)
+                    ++counting.histogram[figure * histogramBins + binnings[figure].bin(build[figure])];
+                if (request.spec && request.spec->met(build[Reflection1], build[Reflection2], build[LossRatio]))
+                    ++counting.passed;
+            });
+        });
+    Counting total;
+    for (const Counting& part : counted) {
+        for (std::size_t i = 0; i < total.histogram.size(); ++i)
+            total.histogram[i] += part.histogram[i];
+        total.passed += part.passed;
+    }
+
+    // The loss grows with its ratio; a return loss falls as its reflection
+    // grows, so its p-th percentile is the reflection's (100 - p)-th from the top.
+    std::array<std::array<RankedBin, reportedPercentiles.size()>, figureCount> wanted{};
+    for (std::size_t figure = 0; figure < figureCount; ++figure)
+        for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {
+            std::uint64_t rank = nearestRank(reportedPercentiles[p], request.builds);
+            if (figure != LossRatio)
+                rank = request.builds + 1 - rank;
+            wanted[figure][p] = locate(&total.histogram[figure * histogramBins], rank);
+        }
+
+    // Second pass: keep the builds in the wanted bins.
+    std::vector<Collecting> collected = overAllBlocks(
+        request.builds, threads, Collecting{}, [&](std::uint64_t block, std::uint64_t count, Collecting& collecting) {
+            drawer.drawBlock(block, count, [&](const BuildFigures& build) {
+                for (std::size_t figure = 0; figure < figureCount; ++figure) {
+                    std::size_t bin = binnings[figure].bin(build[figure]);
+                    for (std::size_t p = 0; p < reportedPercentiles.size(); ++p)
+                        if (wanted[figure][p].bin == bin)
+                            collecting.kept[figure][p].push_back(build[figure]);
+                }
+            });
+        });
+
+    std::array<PercentileValues, figureCount> linear{};
+    for (std::size_t figure = 0; figure < figureCount; ++figure)
+        for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {
+            std::vector<double> bin;
+            for (Collecting& part : collected)
+                bin.insert(bin.end(), part.kept[figure][p].begin(), part.kept[figure][p].end());
+            auto nth = bin.begin() + static_cast<std::ptrdiff_t>(wanted[figure][p].rankInBin - 1);
+            std::nth_element(bin.begin(), nth, bin.end());
+            linear[figure][p] = *nth;
+        }
+
+    YieldResult result{request.builds, request.seed, {}, {}, {}, std::nullopt};
+    for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {
+        result.lossDb[p] = lossDb(linear[LossRatio][p]);
+        result.returnLoss1Db[p] = returnLossDb(linear[Reflection1][p]);
+        result.returnLoss2Db[p] = returnLossDb(linear[Reflection2][p]);
+    }
+    if (request.spec)
+        result.passed = total.passed;
+    return result;
+}
+
+} // namespace velkaro::rf

@@ -1,0 +1,64 @@
+#pragma once
+// The yield of a pad: a Monte Carlo run of many builds, each part of each arm
+// drawn within its tolerance, reporting percentiles of the loss and of each
+// return loss and the fraction of builds that meet a spec.
+//
+// The run is the same, bit for bit, on any machine and with any number of
+// threads: builds come in blocks of `buildsPerBlock`, block b drawing from
+// its own stream (see build_random.hpp), and the threads' results are
+// combined by adding counts and by exact order statistics, never by adding
+// floating-point numbers in an order that depends on the threads.
+//
+// The percentiles are exact (nearest rank over all the builds), found in two
+// passes without keeping every build: the first counts the builds in a fine
+// histogram of each figure over its worst case and finds the bin that holds
+// each wanted rank; the second draws the same builds again and keeps only
+// those that fall in such a bin.
+
+#include "rf/build_spec.hpp"
+#include "rf/pad.hpp"
+#include "rf/percentiles.hpp"
+#include "rf/standard_parts.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace velkaro::rf {
+
+enum class Distribution { Uniform, Gaussian };
+
+inline constexpr std::uint64_t buildsPerBlock = 1 << 16;
+// More builds than this are refused: a billion take about a minute on one
+// core and a few seconds on a machine of many.
+inline constexpr std::uint64_t maxBuilds = 1'000'000'000;
+
+struct YieldRequest {
+    PadType type;
+    double ro1;
+    double ro2;
+    std::vector<ArmBuild> arms; // the pad's resistors in their order, each of its parts
+    double tolerance;           // of every part, a fraction: 0.01 for 1 %
+    Distribution distribution = Distribution::Uniform;
+    std::uint64_t builds = 0; // 1 .. maxBuilds
+    std::uint64_t seed = 0;
+    std::optional<BuildSpec> spec;
+    unsigned threads = 0; // 0: one per core
+};
+
+// One figure's value at each of reportedPercentiles.
+using PercentileValues = std::array<double, reportedPercentiles.size()>;
+
+struct YieldResult {
+    std::uint64_t builds;
+    std::uint64_t seed;
+    PercentileValues lossDb;
+    PercentileValues returnLoss1Db; // +infinity for a build matched exactly
+    PercentileValues returnLoss2Db;
+    std::optional<std::uint64_t> passed; // with a spec: how many builds met it
+};
+
+Result<YieldResult> runYield(const YieldRequest& request);
+
+} // namespace velkaro::rf
