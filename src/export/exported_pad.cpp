@@ -2,25 +2,11 @@
 
 namespace velkaro::exports {
 
-Arm singlePart(double ohm) { return Arm{Connection::Single, {ohm}}; }
-
-double armOhm(const Arm& arm)
-{
-    switch (arm.connection) {
-    case Connection::Single: return arm.partOhms.at(0);
-    case Connection::Series: return arm.partOhms.at(0) + arm.partOhms.at(1);
-    case Connection::Parallel: {
-        const double a = arm.partOhms.at(0);
-        const double b = arm.partOhms.at(1);
-        return a * b / (a + b);
-    }
-    }
-    return arm.partOhms.at(0);
-}
+rf::ArmBuild singlePart(double ohm) { return rf::ArmBuild{rf::Connection::Single, ohm, 0}; }
 
 ExportedPad exportedPad(std::string label, rf::Pad pad, rf::Analysis analysis, std::optional<double> wantedLossDb)
 {
-    std::vector<Arm> arms;
+    std::vector<rf::ArmBuild> arms;
     for (const rf::Resistor& resistor : pad.resistors)
         arms.push_back(singlePart(resistor.ohm));
     return ExportedPad{std::move(label), std::move(pad), std::move(arms), analysis, wantedLossDb, ""};

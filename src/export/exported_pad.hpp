@@ -8,6 +8,7 @@
 // command line's business.
 
 #include "rf/pad.hpp"
+#include "rf/standard_parts.hpp"
 
 #include <optional>
 #include <string>
@@ -15,28 +16,17 @@
 
 namespace velkaro::exports {
 
-// How the parts of one arm are joined.
-enum class Connection { Single, Series, Parallel };
-
-// One arm of the pad as built: a single part, or two parts whose series or
-// parallel value is the arm's value. A short (0 ohm) and an open arm are a
+// An arm of the pad as built is an rf::ArmBuild: one part, or two standard
+// values in series or in parallel. A short (0 ohm) or an open arm is a
 // single "part" of 0 or rf::open.
-struct Arm {
-    Connection connection = Connection::Single;
-    std::vector<double> partOhms; // one for Single, two for Series and Parallel
-};
-
-Arm singlePart(double ohm);
-
-// The value the parts of an arm make together.
-double armOhm(const Arm& arm);
+rf::ArmBuild singlePart(double ohm);
 
 struct ExportedPad {
     // Unique among the pads of one export and a plain identifier
     // ("t", "pi", "bridged-t", "t-1"...): names subcircuits and files.
     std::string label;
     rf::Pad pad;           // its resistors hold the values as built
-    std::vector<Arm> arms; // one per resistor of `pad`, in the same order
+    std::vector<rf::ArmBuild> arms; // one per resistor of `pad`, in the same order
     rf::Analysis analysis; // of `pad` between its terminations
     std::optional<double> wantedLossDb; // for a design; none for an entered network
     std::string valuesNote; // "chosen from E96, pairs allowed", or empty for ideal values

@@ -148,20 +148,20 @@ std::string resistorPath(Point a, Point b)
 
 std::string wire(Point a, Point b) { return move(a) + lineTo(b); }
 
-std::string partsText(const Arm& arm)
+std::string partsText(const rf::ArmBuild& arm)
 {
-    if (arm.connection == Connection::Single)
+    if (arm.connection == rf::Connection::Single)
         return "";
-    const std::string joint = arm.connection == Connection::Series ? " + " : " ∥ ";
-    return ohmText(arm.partOhms.at(0)) + joint + ohmText(arm.partOhms.at(1));
+    const std::string joint = arm.connection == rf::Connection::Series ? " + " : " ∥ ";
+    return ohmText(arm.first) + joint + ohmText(arm.second);
 }
 
 // The lettering of one arm: its name, its value, and its parts when a pair.
 std::vector<Text> armLabel(const ExportedPad& exported, std::size_t arm, Point first, Anchor anchor, double direction)
 {
-    const Arm& built = exported.arms.at(arm);
+    const rf::ArmBuild& built = exported.arms.at(arm);
     std::vector<Text> lines{{first, exported.pad.resistors.at(arm).name, anchor, fontSize, true},
-        {{first.x, first.y + direction * lineHeight}, ohmText(armOhm(built)), anchor}};
+        {{first.x, first.y + direction * lineHeight}, ohmText(built.ohm()), anchor}};
     const std::string parts = partsText(built);
     if (!parts.empty())
         lines.push_back({{first.x, first.y + 2 * direction * lineHeight}, parts, anchor, smallFontSize});
@@ -171,7 +171,7 @@ std::vector<Text> armLabel(const ExportedPad& exported, std::size_t arm, Point f
 // Lettering above a horizontal resistor, last line nearest to it.
 std::vector<Text> labelAbove(const ExportedPad& exported, std::size_t arm, double x, double railY)
 {
-    const bool pair = exported.arms.at(arm).connection != Connection::Single;
+    const bool pair = exported.arms.at(arm).connection != rf::Connection::Single;
     const double lines = pair ? 3 : 2;
     return armLabel(exported, arm, {x, railY - labelGap - (lines - 1) * lineHeight}, Anchor::Middle, 1);
 }
@@ -183,7 +183,7 @@ std::vector<Text> labelBelow(const ExportedPad& exported, std::size_t arm, doubl
 
 std::vector<Text> labelBeside(const ExportedPad& exported, std::size_t arm, double x, double middleY, bool right)
 {
-    const bool pair = exported.arms.at(arm).connection != Connection::Single;
+    const bool pair = exported.arms.at(arm).connection != rf::Connection::Single;
     const double top = middleY - (pair ? lineHeight : lineHeight / 2) + fontSize / 3;
     return armLabel(exported, arm, {right ? x + labelGap : x - labelGap, top}, right ? Anchor::Start : Anchor::End, 1);
 }

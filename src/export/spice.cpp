@@ -59,24 +59,24 @@ std::string element(const std::string& name, const std::string& from, const std:
 }
 
 // The elements of one arm between two nodes of the subcircuit.
-std::string armElements(const rf::Resistor& resistor, const Arm& arm, const std::string& from, const std::string& to)
+std::string armElements(const rf::Resistor& resistor, const rf::ArmBuild& arm, const std::string& from, const std::string& to)
 {
     const std::string name = resistorElement(resistor.name);
     std::string text = line("* " + resistor.name + ": " + resistor.role);
-    if (arm.connection == Connection::Single) {
-        const double ohm = arm.partOhms.at(0);
+    if (arm.connection == rf::Connection::Single) {
+        const double ohm = arm.first;
         if (ohm == rf::open)
             return text + line("* (open: no part fitted)");
         if (ohm == 0) // a zero-volt source is SPICE's own ideal short
             return text + line("V" + name + "_short " + from + " " + to + " 0");
         return text + element(name, from, to, ohm);
     }
-    if (arm.connection == Connection::Series) {
+    if (arm.connection == rf::Connection::Series) {
         const std::string middle = name + "_mid";
-        return text + element(name + "_1", from, middle, arm.partOhms.at(0)) +
-            element(name + "_2", middle, to, arm.partOhms.at(1));
+        return text + element(name + "_1", from, middle, arm.first) +
+            element(name + "_2", middle, to, arm.second);
     }
-    return text + element(name + "_1", from, to, arm.partOhms.at(0)) + element(name + "_2", from, to, arm.partOhms.at(1));
+    return text + element(name + "_1", from, to, arm.first) + element(name + "_2", from, to, arm.second);
 }
 
 std::string joined(const std::vector<std::string>& words)

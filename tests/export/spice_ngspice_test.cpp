@@ -85,10 +85,10 @@ ExportedPad builtAsPairs(ExportedPad pad)
         if (ohm == 0 || ohm == rf::open)
             continue;
         if (i % 2 == 0) {
-            pad.arms[i] = Arm{Connection::Series, {ohm * 0.8, ohm - ohm * 0.8}};
+            pad.arms[i] = rf::ArmBuild{rf::Connection::Series, ohm * 0.8, ohm - ohm * 0.8};
         } else {
             const double larger = ohm * 11; // and 1.1 ohm in parallel with it make ohm
-            pad.arms[i] = Arm{Connection::Parallel, {larger, larger * ohm / (larger - ohm)}};
+            pad.arms[i] = rf::ArmBuild{rf::Connection::Parallel, larger, larger * ohm / (larger - ohm)};
         }
     }
     return pad;
