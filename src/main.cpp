@@ -1,8 +1,9 @@
-// The command line, the checks that the terminal can be used, and the one
+// The dispatch of the command line, the checks that the terminal can be used, and the one
 // place where the run's end, a signal or an internal error becomes the exit
 // status. Everything that changes the terminal lives inside the try block, so
 // the terminal is whole again before any message is printed.
 
+#include "cli/command_line.hpp"
 #include "console/console.hpp"
 #include "platform/curses_terminal.hpp"
 #include "platform/file_printer_port.hpp"
@@ -29,58 +30,9 @@ namespace {
 constexpr int usageError = 2;
 constexpr int internalErrorStatus = 1;
 
-constexpr const char* usage =
-    "Usage: velkaro [--printer PATH]\n"
-    "       velkaro --help | --version\n"
-    "\n"
-    "Designs resistive attenuators on a full-screen terminal of at least\n"
-    "80 by 30 characters. The design is kept in padro.dat in the current\n"
-    "directory.\n"
-    "\n"
-    "Options:\n"
-    "  --printer PATH   where printed reports go: a file, appended to, or a\n"
-    "                   character device such as a line printer\n"
-    "                   (default: padro.prn in the current directory)\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n";
-
 struct Options {
     std::string printerTarget = velkaro::defaultPrinterTarget;
-    bool help = false;
-    bool version = false;
 };
-
-struct UsageError {
-    std::string message;
-};
-
-Options parseOptions(int argc, char** argv)
-{
-    Options options;
-    constexpr std::string_view printerOption = "--printer";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (argument == printerOption) {
-            if (i + 1 >= argc)
-                throw UsageError{"option --printer needs a path"};
-            options.printerTarget = argv[++i];
-        } else if (argument.starts_with(printerOption) && argument.size() > printerOption.size() &&
-                   argument[printerOption.size()] == '=') {
-            options.printerTarget = std::string(argument.substr(printerOption.size() + 1));
-        } else if (argument.starts_with("-")) {
-            throw UsageError{"unknown option " + std::string(argument)};
-        } else {
-            throw UsageError{"unexpected argument " + std::string(argument)};
-        }
-        if (options.printerTarget.empty())
-            throw UsageError{"option --printer needs a path"};
-    }
-    return options;
-}
 
 bool codesetIsUtf8()
 {
@@ -127,21 +79,13 @@ int run(const Options& options)
 
 int main(int argc, char** argv)
 {
+    // The subcommands, the help, the version and usage errors end here.
+    velkaro::cli::FullScreenOptions commandLine;
+    if (const std::optional<int> status = velkaro::cli::handleCommandLine(argc, argv, commandLine))
+        return *status;
     Options options;
-    try {
-        options = parseOptions(argc, argv);
-    } catch (const UsageError& error) {
-        std::cerr << "velkaro: " << error.message << "\n" << usage;
-        return usageError;
-    }
-    if (options.help) {
-        std::cout << usage;
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "velkaro " << VELKARO_VERSION << "\n";
-        return 0;
-    }
+    if (commandLine.printerTarget)
+        options.printerTarget = *commandLine.printerTarget;
 
     if (const auto problem = terminalProblem()) {
         std::cerr << "velkaro: " << *problem << "\n";

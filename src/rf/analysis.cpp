@@ -98,7 +98,8 @@ Result<Analysis> analyse(const Pad& pad)
         // The power delivered over the power available: 4 Ro1 V2^2 / (Ro2 (Ro1 + Ri1)^2) per volt of source.
         const long double delivered = forward.transferred / (pad.ro1 + forward.resistance);
         const long double gain = 4 * delivered * delivered * pad.ro1 / pad.ro2;
-        analysis.lossDb = static_cast<double>(-decibelsPerPowerDecade * std::log10(gain));
+        // + 0 so that a loss of nothing is 0 dB and not -0 dB.
+        analysis.lossDb = static_cast<double>(-decibelsPerPowerDecade * std::log10(gain)) + 0.0;
     }
     return analysis;
 }

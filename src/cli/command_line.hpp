@@ -1,0 +1,20 @@
+#pragma once
+// The program's command line, read by CLI11: the full-screen program's own
+// options, and the subcommands `design` and `analyse`, which run here.
+
+#include <optional>
+#include <string>
+
+namespace velkaro::cli {
+
+struct FullScreenOptions {
+    std::optional<std::string> printerTarget; // --printer; the program's default when not given
+};
+
+// Reads the command line and does what it asks when that is not the
+// full-screen program: runs a subcommand, or prints the help, the version
+// or a usage message, and gives the exit status. When the full-screen
+// program is to run, gives nothing and fills `options`.
+std::optional<int> handleCommandLine(int argc, char** argv, FullScreenOptions& options);
+
+} // namespace velkaro::cli

@@ -1,0 +1,116 @@
+// `velkaro design --ro1 OHM --ro2 OHM --loss DB [--type TYPES]`: matched
+// pads for each loss asked, each with its analysis. The networks come loss
+// by loss, and within a loss in the order of --type. The L pad has one loss
+// only, Lmin, whatever --loss says: it comes once, at the first loss.
+
+#include "cli/command.hpp"
+#include "cli/common_options.hpp"
+#include "cli/run.hpp"
+
+#include <CLI/CLI.hpp>
+
+namespace velkaro::cli {
+
+namespace {
+
+constexpr const char* designDescription =
+    "Designs matched attenuator pads between the terminations Ro1 and Ro2 for each wanted loss, and analyses\n"
+    "each one between them: the resistance seen into each port, its return loss and VSWR, and the loss.";
+
+const std::string designDetails =
+    "Losses: --loss 10, --loss 1,2,3, --loss 0:60:0.5 (FROM:TO:STEP, TO included; at most " +
+    std::to_string(maximumLosses) +
+    "\nlosses in all), or --loss min: Lmin, the loss of the minimum-loss L pad, which --type then defaults to\n"
+    "with T and Pi at their limit (l,t,pi).\n"
+    "Types: t, pi, h (balanced T), o (balanced Pi), bridged-t (equal terminations only), l (the minimum-loss\n"
+    "L pad, unequal terminations only; its loss is always Lmin, and it is listed once). all means every type\n"
+    "that applies to the terminations given.\n"
+    "The networks come loss by loss, and for each loss in the order of --type.\n"
+    "Exit status: 0 when every design was made, 1 when one could not be (the others are still printed),\n"
+    "2 for a usage error.";
+
+bool applies(rf::PadType type, double ro1, double ro2)
+{
+    if (type == rf::PadType::BridgedT)
+        return ro1 == ro2;
+    if (type == rf::PadType::L)
+        return ro1 != ro2;
+    return true;
+}
+
+class DesignCommand : public Command {
+public:
+    explicit DesignCommand(CLI::App& program) : command_(*program.add_subcommand("design", designDescription))
+    {
+        addTerminationOptions(command_, terminations_);
+        command_.add_option("--loss")
+            ->description("wanted loss: a value, a list, a range FROM:TO:STEP, or min")
+            ->required()
+            ->type_name("DB")
+            ->check(readingInto(losses_, readLosses, ""));
+        typeOption_ = command_.add_option("--type")
+                          ->description("types of pad, comma-separated, or all (default: t,pi)")
+                          ->type_name("TYPES")
+                          ->check(readingInto(types_, readTypes, ""));
+        addFormatOption(command_, format_);
+        command_.footer(designDetails);
+        sections_ = makeSections();
+        for (const auto& section : sections_)
+            section->addOptions(command_);
+    }
+
+    bool chosen() const override { return command_.parsed(); }
+
+    int run(OutputSink& out) override
+    {
+        const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
+        const double lmin = rf::minimumLossDb(ro1, ro2).value();
+        Run run({"design", ro1, ro2, lmin}, format_, sections_, out);
+        const std::vector<rf::PadType> types = typesToDesign();
+        const std::vector<double> losses = losses_.minimum ? std::vector<double>{lmin} : losses_.lossesDb;
+        bool lPadDone = false;
+        for (double loss : losses) {
+            for (rf::PadType type : types) {
+                if (type == rf::PadType::L) {
+                    if (std::exchange(lPadDone, true))
+                        continue;
+                    run.add(type, rf::designPad(type, ro1, ro2, loss), lmin);
+                } else {
+                    run.add(type, rf::designPad(type, ro1, ro2, loss), loss);
+                }
+            }
+        }
+        return run.finish();
+    }
+
+private:
+    std::vector<rf::PadType> typesToDesign() const
+    {
+        const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
+        std::vector<rf::PadType> types;
+        if (typeOption_->count() == 0) {
+            if (losses_.minimum && applies(rf::PadType::L, ro1, ro2))
+                types.push_back(rf::PadType::L);
+            types.insert(types.end(), {rf::PadType::T, rf::PadType::Pi});
+            return types;
+        }
+        for (rf::PadType type : types_.types)
+            if (!types_.all || applies(type, ro1, ro2))
+                types.push_back(type);
+        return types;
+    }
+
+    CLI::App& command_;
+    Terminations terminations_;
+    LossRequest losses_;
+    TypeRequest types_;
+    CLI::Option* typeOption_ = nullptr;
+    Format format_ = Format::Text;
+    std::vector<std::unique_ptr<Section>> sections_;
+};
+
+} // namespace
+
+std::unique_ptr<Command> addDesignCommand(CLI::App& program) { return std::make_unique<DesignCommand>(program); }
+
+} // namespace velkaro::cli

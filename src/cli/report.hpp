@@ -1,0 +1,37 @@
+#pragma once
+// What a run of `velkaro design` or `velkaro analyse` found, as values the
+// printers read: one header for the run, one report per network in the
+// order asked, and the errors. Every format prints these and computes
+// nothing of its own.
+
+#include "rf/pad.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velkaro::cli {
+
+// What a section (see section.hpp) worked out for one network.
+struct SectionFigures {
+    virtual ~SectionFigures() = default;
+};
+
+struct NetworkReport {
+    rf::Pad pad;
+    std::optional<double> wantedLossDb; // a design's wanted loss; none for an analysis
+    rf::Analysis analysis;
+    // One entry per section of the run, in the run's section order; null
+    // where a section has nothing to show for this network.
+    std::vector<std::unique_ptr<SectionFigures>> sections;
+};
+
+struct RunHeader {
+    std::string command; // "design" or "analyse"
+    double ro1;
+    double ro2;
+    double minimumLossDb; // Lmin for the terminations
+};
+
+} // namespace velkaro::cli

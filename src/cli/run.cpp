@@ -1,0 +1,65 @@
+#include "cli/run.hpp"
+
+#include "cli/standard_output.hpp"
+
+namespace velkaro::cli {
+
+namespace {
+
+Sections wantedSections(const std::vector<std::unique_ptr<Section>>& sections)
+{
+    Sections wanted;
+    for (const auto& section : sections)
+        if (section->wanted())
+            wanted.push_back(section.get());
+    return wanted;
+}
+
+} // namespace
+
+Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_ptr<Section>>& sections,
+         OutputSink& sink)
+    : sections_(wantedSections(sections)), printer_(makePrinter(format, sink, sections_)),
+      report_{rf::Pad{}, std::nullopt, rf::Analysis{}, {}}
+{
+    printer_->begin(header);
+}
+
+void Run::fail(rf::PadType type, const std::string& message)
+{
+    std::string error(rf::padTypeName(type));
+    error += " pad: " + message;
+    reportError(error);
+    errors_.push_back(std::move(error));
+}
+
+void Run::add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> wantedLossDb)
+{
+    if (!pad) {
+        fail(type, pad.error().message);
+        return;
+    }
+    rf::Result<rf::Analysis> analysis = rf::analyse(*pad);
+    if (!analysis) {
+        fail(type, analysis.error().message);
+        return;
+    }
+    report_.pad = std::move(pad.value());
+    report_.wantedLossDb = wantedLossDb;
+    report_.analysis = *analysis;
+    report_.sections.clear();
+    const std::size_t earlierErrors = errors_.size();
+    for (const Section* section : sections_)
+        report_.sections.push_back(section->compute(report_, errors_));
+    for (std::size_t i = earlierErrors; i < errors_.size(); ++i)
+        reportError(errors_[i]);
+    printer_->network(report_);
+}
+
+int Run::finish()
+{
+    printer_->end(errors_);
+    return errors_.empty() ? allMade : someNotMade;
+}
+
+} // namespace velkaro::cli

@@ -1,0 +1,33 @@
+#pragma once
+// The edge to the process's standard output and standard error. Standard
+// output is written in blocks and every failure to write it is remembered,
+// so that a run whose results could not be written fails (as
+// `velkaro --help >/dev/full` must) instead of losing them quietly.
+
+#include "cli/output_sink.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace velkaro::cli {
+
+class StandardOutput : public OutputSink {
+public:
+    explicit StandardOutput(std::FILE* stream = stdout) : stream_(stream) {}
+    ~StandardOutput() override;
+    void write(std::string_view text) override;
+    // Writes what is left; why standard output could not be written, if it could not.
+    std::optional<std::string> finish();
+
+private:
+    void flushBlock();
+    std::FILE* stream_;
+    std::string block_;
+    int firstError_ = 0;
+};
+
+// A message to standard error: "velkaro: " and the text and a line end.
+void reportError(const std::string& message);
+
+} // namespace velkaro::cli
