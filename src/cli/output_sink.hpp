@@ -23,4 +23,10 @@ private:
     std::string text_;
 };
 
+// Takes everything and keeps nothing.
+class DiscardingSink : public OutputSink {
+public:
+    void write(std::string_view) override {}
+};
+
 } // namespace velkaro::cli

@@ -31,8 +31,11 @@ public:
 
 private:
     void fail(rf::PadType type, const std::string& message);
+    void reportErrorsFrom(std::size_t first) const;
 
     std::vector<const Section*> sections_;
+    OutputSink& standardOutput_;
+    DiscardingSink discarded_; // the results, when a section takes standard output
     std::unique_ptr<Printer> printer_;
     std::vector<std::string> errors_;
     NetworkReport report_;
