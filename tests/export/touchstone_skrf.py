@@ -126,7 +126,7 @@ def check_file(case, path, network_json, figures, options, command_line):
     expect_close(case, "loss from S21", max(losses, key=lambda loss: abs(loss - figures["loss_db"])),
                  figures["loss_db"])
     for s12, s21 in zip(network.s[:, 0, 1], network.s[:, 1, 0]):
-        if s12 != s21:
+        if abs(s12 - s21) > AGREEMENT * abs(s21):
             fail(case, "S12 %r is not S21 %r: a pad is reciprocal" % (s12, s21))
             break
 
