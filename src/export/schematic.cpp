@@ -84,12 +84,14 @@ struct Point {
 
 enum class Anchor { Start, Middle, End };
 
+enum class Style { Plain, Bold, Symbol };
+
 struct Text {
     Point at;
     std::string text;
     Anchor anchor = Anchor::Middle;
     double size = fontSize;
-    bool bold = false;
+    Style style = Style::Plain;
 };
 
 // Everything the picture holds, before it becomes SVG.
@@ -160,7 +162,9 @@ std::string partsText(const rf::ArmBuild& arm)
 std::vector<Text> armLabel(const ExportedPad& exported, std::size_t arm, Point first, Anchor anchor, double direction)
 {
     const rf::ArmBuild& built = exported.arms.at(arm);
-    std::vector<Text> lines{{first, exported.pad.resistors.at(arm).name, anchor, fontSize, true},
+    // The name as a symbol, in an italic serif face as in a textbook, where
+    // an l is not taken for an I.
+    std::vector<Text> lines{{first, exported.pad.resistors.at(arm).name, anchor, fontSize + 1, Style::Symbol},
         {{first.x, first.y + direction * lineHeight}, ohmText(built.ohm()), anchor}};
     const std::string parts = partsText(built);
     if (!parts.empty())
@@ -216,9 +220,9 @@ void drawPorts(Drawing& drawing, const rf::Pad& pad, double left, double right, 
 {
     drawing.terminals.insert(drawing.terminals.end(), {{left, upper}, {left, lower}, {right, upper}, {right, lower}});
     const double middle = (upper + lower) / 2;
-    drawing.texts.push_back({{left - labelGap, middle - 4}, "Port 1", Anchor::End, fontSize, true});
+    drawing.texts.push_back({{left - labelGap, middle - 4}, "Port 1", Anchor::End, fontSize, Style::Bold});
     drawing.texts.push_back({{left - labelGap, middle + lineHeight - 4}, "Ro1 = " + ohmText(pad.ro1), Anchor::End});
-    drawing.texts.push_back({{right + labelGap, middle - 4}, "Port 2", Anchor::Start, fontSize, true});
+    drawing.texts.push_back({{right + labelGap, middle - 4}, "Port 2", Anchor::Start, fontSize, Style::Bold});
     drawing.texts.push_back({{right + labelGap, middle + lineHeight - 4}, "Ro2 = " + ohmText(pad.ro2), Anchor::Start});
 }
 
@@ -288,7 +292,7 @@ Drawing drawingOf(const ExportedPad& exported)
 
     Drawing drawing;
     drawing.title = titleOf(exported);
-    drawing.texts.push_back({{canvasWidth / 2, titleBaseline}, drawing.title, Anchor::Middle, fontSize + 2, true});
+    drawing.texts.push_back({{canvasWidth / 2, titleBaseline}, drawing.title, Anchor::Middle, fontSize + 2, Style::Bold});
     drawPorts(drawing, pad, left, right, upper, lower);
     drawLadder(drawing, exported, ladder, left, upper, lower);
     if (ladder.bridge)
@@ -347,8 +351,10 @@ std::string textElement(const Text& text)
         anchorName(text.anchor) + "\"";
     if (text.size != fontSize)
         element += " font-size=\"" + number(text.size) + "\"";
-    if (text.bold)
+    if (text.style == Style::Bold)
         element += " font-weight=\"bold\"";
+    if (text.style == Style::Symbol)
+        element += " font-family=\"DejaVu Serif, Times New Roman, serif\" font-style=\"italic\"";
     return element + ">" + escaped(text.text) + "</text>\n";
 }
 
