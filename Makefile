@@ -32,7 +32,8 @@ test: build
 clean:
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR)
 
-# Times the Release program through a pseudo-terminal and prints its figures.
+# Times the Release program through a pseudo-terminal and prints its figures;
+# fails when a target is missed.
 .PHONY: bench
 bench:
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON

@@ -8,6 +8,8 @@
 // answer.
 //
 // Usage: velkaro_bench [--runs N] [--idle SECONDS] [--quiet MS] VELKARO
+// Exit status: 0 when every target is met, 1 when the benchmark itself
+// fails, 2 when it ran and a target was missed (so `make bench` fails too).
 
 #include <algorithm>
 #include <cerrno>
@@ -382,6 +384,9 @@ const char* verdict(bool met)
     return met ? "PASS" : "MISS  <<<<<<<<";
 }
 
+constexpr int benchFailedStatus = 1;
+constexpr int targetMissedStatus = 2;
+
 int misses = 0;
 
 void report(const char* what, double figure, const char* unit, const std::string& target, bool met,
@@ -605,7 +610,7 @@ int runBench(const Settings& settings)
     }
 
     std::printf("\n%s\n", misses == 0 ? "All targets met." : (std::to_string(misses) + " target(s) MISSED.").c_str());
-    return 0;
+    return misses == 0 ? 0 : targetMissedStatus;
 }
 
 } // namespace
@@ -619,10 +624,10 @@ int main(int argc, char** argv)
     } catch (const BenchFailure& failure) {
         std::fflush(stdout);
         std::fprintf(stderr, "velkaro_bench: %s\n", failure.what());
-        return 1;
+        return benchFailedStatus;
     } catch (const std::exception& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "velkaro_bench: %s\n", error.what());
-        return 1;
+        return benchFailedStatus;
     }
 }

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(text.size() <= size);
     }
     // The fault re-entry point closes the load's file; the number must be free again.
-    headless.console.files().closeAll();
+    headless.console.files().abandonAll();
     FUZZ_CHECK(headless.console.files().freeFileNumber() == 1);
     return 0;
 }

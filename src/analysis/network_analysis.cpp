@@ -1,7 +1,8 @@
 #include "analysis/network_analysis.hpp"
 
-#include "analysis/network_formulas.hpp"
 #include "console/glyphs.hpp"
+#include "layout/places.hpp"
+#include "formulas/network_formulas.hpp"
 #include "report/analysis_reports.hpp"
 #include "report/report_heading.hpp"
 
@@ -13,28 +14,18 @@ namespace velkaro {
 
 namespace {
 
-constexpr const char* armTemplate = "#####.## ohm";
 constexpr float lossStarThreshold = 150.0f;
 
-struct Position {
-    int row;
-    int column;
-};
-
 struct Label {
-    Position at;
+    layout::Place at;
     const char* text;
-};
-
-struct Arm {
-    const char* prompt;
-    Position value; // where the arm's value stands, below its label
 };
 
 struct Network {
     std::vector<int> junctionColumns; // where the shunt arms leave the series path
     std::array<Label, 3> labels;
-    std::array<Arm, 3> arms;
+    std::array<const char*, 3> armPrompts;
+    const std::array<layout::Place, 3>& armValues; // where each arm's value stands, below its label
     void (*formulas)(float Ro1, float Ro2, NetworkArms arms, AnalysisResults& results);
     void (*printReport)(ConsoleServices&, const AnalysedNetwork&);
 };
@@ -42,7 +33,8 @@ struct Network {
 const Network tNetwork{
     {62},
     {{{{8, 46}, " Rt1 =     "}, {{8, 68}, " Rt2 =   "}, {{10, 53}, "     Rt3 ="}}},
-    {{{"Rt1 / ohm :   ", {9, 44}}, {"Rt2 / ohm :   ", {9, 66}}, {"Rt3 / ohm :   ", {11, 55}}}},
+    {"Rt1 / ohm :   ", "Rt2 / ohm :   ", "Rt3 / ohm :   "},
+    layout::tArmValues,
     analyseTFormulas,
     printTAnalysisReport,
 };
@@ -50,7 +42,8 @@ const Network tNetwork{
 const Network piNetwork{
     {51, 73},
     {{{{10, 46}, " Rp1 =   "}, {{10, 68}, " Rp2 =   "}, {{8, 56}, "  Rp3 =    "}}},
-    {{{"Rp1 / ohm :   ", {11, 44}}, {"Rp2 / ohm :   ", {11, 66}}, {"Rp3 / ohm :   ", {9, 55}}}},
+    {"Rp1 / ohm :   ", "Rp2 / ohm :   ", "Rp3 / ohm :   "},
+    layout::piArmValues,
     analysePiFormulas,
     printPiAnalysisReport,
 };
@@ -66,39 +59,39 @@ void drawPanel(ConsoleServices& console, const Network& network, const NetworkAr
     for (int column : network.junctionColumns)
         console.writeAt(9, column, character(glyph::verticalLine));
     for (const Label& label : network.labels)
-        console.writeAt(label.at.row, label.at.column, label.text);
+        writeAt(console, label.at, label.text);
     const std::array<float, 3> values{arms.arm1, arms.arm2, arms.arm3};
     for (std::size_t i = 0; i < 3; ++i)
-        console.writeNumbersAt(network.arms[i].value.row, network.arms[i].value.column, armTemplate, {values[i]});
+        writeField(console, {network.armValues[i], layout::armTemplate}, {values[i]});
 }
 
 void showResults(ConsoleServices& console, float Ro1, float Ro2, const AnalysisResults& results)
 {
-    console.writeAt(14, 47, "when:");
-    console.writeNumbersAt(15, 47, "Ro1 =###.# ohm and Ro2 =###.# ohm", {Ro1, Ro2});
-    console.writeAt(17, 47, "->                           <-");
-    console.writeNumbersAt(19, 47, "Ri =####.## ohm   Ri =####.## ohm", {results.Ri1, results.Ri2});
-    console.writeNumbersAt(20, 47, "RL =#####.# dB    RL =#####.# dB", {results.RL1, results.RL2});
+    writeAt(console, layout::resultsHeading, "when:");
+    writeField(console, layout::analysedTerminations, {Ro1, Ro2});
+    writeAt(console, layout::portArrows, "->                           <-");
+    writeField(console, layout::portResistances, {results.Ri1, results.Ri2});
+    writeField(console, layout::returnLosses, {results.RL1, results.RL2});
     if (results.totalLoss > lossStarThreshold)
-        console.writeAt(22, 47, "Total loss = ****** dB ");
+        writeAt(console, layout::totalLoss.at, layout::totalLossTooLarge);
     else
-        console.writeNumbersAt(22, 47, "Total loss =####.## dB ", {results.totalLoss});
+        writeField(console, layout::totalLoss, {results.totalLoss});
 }
 
 void computeAndShow(ConsoleServices& console, const Network& network, float Ro1, float Ro2, NetworkArms arms,
                     AnalysisResults& results)
 {
-    console.writeAt(13, 58, std::string(22, ' '));
+    blank(console, layout::armEntryLine);
     network.formulas(Ro1, Ro2, arms, results);
     showResults(console, Ro1, Ro2, results);
 }
 
-void enterArm(ConsoleServices& console, const Arm& arm, float& cell)
+void enterArm(ConsoleServices& console, const Network& network, std::size_t index, float& cell)
 {
-    console.moveCursor(13, 58);
+    moveCursor(console, layout::armEntryLine.at);
     // Stored exactly as typed: an analysis may be asked about negative arms.
-    cell = console.readNumber(arm.prompt);
-    console.writeNumbersAt(arm.value.row, arm.value.column, armTemplate, {cell});
+    cell = console.readNumber(network.armPrompts[index]);
+    writeField(console, {network.armValues[index], layout::armTemplate}, {cell});
 }
 
 void analyseNetwork(ConsoleServices& console, const Network& network, float Ro1, float Ro2, NetworkArms arms,
@@ -118,7 +111,7 @@ void analyseNetwork(ConsoleServices& console, const Network& network, float Ro1,
             network.printReport(console, AnalysedNetwork{Ro1, Ro2, arms.arm1, arms.arm2, arms.arm3, results});
         } else if (key == "1" || key == "2" || key == "3") {
             const auto index = static_cast<std::size_t>(key[0] - '1');
-            enterArm(console, network.arms[index], *cells[index]);
+            enterArm(console, network, index, *cells[index]);
             computeAndShow(console, network, Ro1, Ro2, arms, results);
         }
     }

@@ -4,7 +4,7 @@
 // and report differ.
 
 #include "console/console.hpp"
-#include "shell/records.hpp"
+#include "model/records.hpp"
 
 namespace velkaro {
 

@@ -134,7 +134,7 @@ std::string ConsoleServices::readEntryLine()
 void ConsoleServices::breakNumberEntry()
 {
     screen_.writeText("*Break*", false);
-    files_.closeAll();
+    files_.abandonAll();
     screen_.lineEnd();
     screen_.writeText("Hit any key to return to system", false);
     terminal_.present(screen_);
@@ -165,7 +165,7 @@ std::string ConsoleServices::timeText()
 
 void ConsoleServices::endRun()
 {
-    files_.closeAll();
+    files_.abandonAll();
     throw RunEnded{0};
 }
 

@@ -31,6 +31,7 @@ public:
     // Screen
     void setScreenMode() { screen_.setMode(); }
     void setPalette(int attribute, int red, int green, int blue) { screen_.setPalette(attribute, red, green, blue); }
+    void setPalette(int attribute, Rgb colour) { setPalette(attribute, colour.red, colour.green, colour.blue); }
     void setColour(int attribute) { screen_.setColour(attribute); }
     void clearScreen() { screen_.clear(); }
     void setTextWindow(int top, int bottom) { screen_.setTextWindow(top, bottom); }
@@ -62,7 +63,8 @@ public:
     // Data files
     DataFiles& files() { return files_; }
 
-    // Closes all files and ends the run with exit status 0.
+    // Abandons every open file (a file being written leaves the old one) and
+    // ends the run with exit status 0.
     [[noreturn]] void endRun();
 
 private:

@@ -191,7 +191,7 @@ void DataFiles::abandonFile(int number)
     e.writer.reset();
 }
 
-void DataFiles::closeAll()
+void DataFiles::abandonAll()
 {
     for (int number = 1; number <= highestNumber; ++number)
         abandonFile(number);

@@ -31,7 +31,8 @@ public:
     void closeFile(int number);
     // Like closeFile, but a file being written is abandoned and the old one kept.
     void abandonFile(int number);
-    void closeAll();
+    // Every open file abandoned, as at the end of the run or the break.
+    void abandonAll();
 
 private:
     struct Reader {

@@ -101,4 +101,13 @@ FixedDigits roundToDecimals(float magnitude, int decimals)
     return result;
 }
 
+std::string exponentText(int power)
+{
+    std::string digits = std::to_string(std::abs(power));
+    if (digits.size() < 2) {
+        digits.insert(digits.begin(), '0');
+    }
+    return std::string("E") + (power < 0 ? '-' : '+') + digits;
+}
+
 } // namespace velkaro

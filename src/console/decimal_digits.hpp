@@ -30,4 +30,9 @@ struct FixedDigits {
 DecimalDigits roundToSignificantDigits(float magnitude, int count);
 FixedDigits roundToDecimals(float magnitude, int decimals);
 
+// The exponent of a number written in scientific form, as both the number
+// templates and the general number format write it: "E", the sign and at
+// least two digits ("E+05", "E-12", "E+123").
+std::string exponentText(int power);
+
 } // namespace velkaro

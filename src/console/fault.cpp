@@ -9,7 +9,6 @@ std::string_view describe(FaultKind kind)
     case FaultKind::Overflow: return "Overflow";
     case FaultKind::DivisionByZero: return "Division by zero";
     case FaultKind::DeviceTimeout: return "Device Timeout";
-    case FaultKind::OutOfPaper: return "Out of paper";
     case FaultKind::DeviceFault: return "Device Fault";
     case FaultKind::DeviceUnavailable: return "Device Unavailable";
     case FaultKind::PermissionDenied: return "Permission Denied";

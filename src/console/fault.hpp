@@ -13,7 +13,6 @@ enum class FaultKind {
     Overflow,
     DivisionByZero,
     DeviceTimeout,
-    OutOfPaper,
     DeviceFault,
     DeviceUnavailable,
     PermissionDenied,

@@ -1,7 +1,6 @@
 #include "console/general_number_format.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "console/decimal_digits.hpp"
 
@@ -10,15 +9,6 @@ namespace velkaro {
 namespace {
 
 constexpr int kSignificantDigits = 7;
-
-std::string exponentText(int power)
-{
-    std::string digits = std::to_string(std::abs(power));
-    if (digits.size() < 2) {
-        digits.insert(digits.begin(), '0');
-    }
-    return std::string("E") + (power < 0 ? '-' : '+') + digits;
-}
 
 } // namespace
 

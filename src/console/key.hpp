@@ -11,6 +11,8 @@ namespace velkaro {
 
 using KeyString = std::string;
 
+// The character codes of the keys that yield one, and the scan codes of the
+// keys that yield none: the one table of both.
 namespace code {
 inline constexpr unsigned char backspace = 8;
 inline constexpr unsigned char tab = 9;
@@ -22,8 +24,10 @@ inline constexpr unsigned char f1 = 59;
 inline constexpr unsigned char f5 = 63;
 inline constexpr unsigned char f6 = 64;
 inline constexpr unsigned char f7 = 65;
+inline constexpr unsigned char upArrow = 72;
 inline constexpr unsigned char leftArrow = 75;
 inline constexpr unsigned char rightArrow = 77;
+inline constexpr unsigned char downArrow = 80;
 inline constexpr unsigned char pageDown = 81;
 } // namespace code
 
@@ -39,15 +43,14 @@ inline KeyString extendedKey(unsigned char scanCode)
 }
 
 namespace keys {
-inline KeyString function(int n) { return extendedKey(static_cast<unsigned char>(58 + n)); }
 inline const KeyString f1 = extendedKey(code::f1);
 inline const KeyString f5 = extendedKey(code::f5);
 inline const KeyString f6 = extendedKey(code::f6);
 inline const KeyString f7 = extendedKey(code::f7);
 inline const KeyString left = extendedKey(code::leftArrow);
 inline const KeyString right = extendedKey(code::rightArrow);
-inline const KeyString up = extendedKey(72);
-inline const KeyString down = extendedKey(80);
+inline const KeyString up = extendedKey(code::upArrow);
+inline const KeyString down = extendedKey(code::downArrow);
 inline const KeyString pageDown = extendedKey(code::pageDown);
 inline const KeyString tab = "\t";
 inline const KeyString enter = "\r";

@@ -1,7 +1,6 @@
 #include "console/number_template.hpp"
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "console/decimal_digits.hpp"
@@ -51,15 +50,6 @@ std::string withFraction(std::string text, const std::string& fraction)
     return text;
 }
 
-std::string twoDigitPower(int power)
-{
-    std::string digits = std::to_string(std::abs(power));
-    if (digits.size() < 2) {
-        digits.insert(digits.begin(), '0');
-    }
-    return (power < 0 ? "-" : "+") + digits;
-}
-
 // Far too wide for the field: keep the reader's eye on the magnitude by
 // giving as many significant digits as the field has places.
 std::string scientific(float value, const Field& field)
@@ -73,8 +63,7 @@ std::string scientific(float value, const Field& field)
     std::string text = "%";
     text += std::signbit(value) ? '-' : ' ';
     text += withFraction(rounded.digits.substr(0, integerCount), rounded.digits.substr(integerCount));
-    text += 'E';
-    text += twoDigitPower(rounded.exponent - static_cast<int>(integerCount) + 1);
+    text += exponentText(rounded.exponent - static_cast<int>(integerCount) + 1);
     return text;
 }
 

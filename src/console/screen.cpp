@@ -34,7 +34,7 @@ void Screen::setMode()
     inMode_ = true;
     palette_ = standardPalette();
     ++paletteRevision_;
-    colour_ = 7;
+    colour_ = standardColour;
     top_ = 1;
     bottom_ = 29;
     for (int row = 1; row <= rows; ++row)

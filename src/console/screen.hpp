@@ -33,13 +33,15 @@ class Screen {
 public:
     static constexpr int rows = 30;
     static constexpr int columns = 80;
+    // The attribute text is written in after the mode is set: the standard
+    // palette's light grey.
+    static constexpr int standardColour = 7;
 
     Screen();
 
     // The 80 by 30 grid, cleared, standard colours, text window rows 1 to 29;
     // nothing happens when the screen is already in this mode.
     void setMode();
-    bool inMode() const { return inMode_; }
 
     void setPalette(int attribute, int red, int green, int blue);
     void setColour(int attribute);
@@ -85,7 +87,7 @@ private:
     std::array<std::array<Cell, columns>, rows> cells_{};
     Palette palette_;
     bool inMode_ = false;
-    int colour_ = 7;
+    int colour_ = standardColour;
     int top_ = 1;
     int bottom_ = 29;
     int row_ = 1;

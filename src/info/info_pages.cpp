@@ -1,6 +1,7 @@
 #include "info/info_pages.hpp"
 
 #include "console/key.hpp"
+#include "layout/palette.hpp"
 
 #include <array>
 #include <span>
@@ -18,7 +19,7 @@ const std::string screenSaverKeyLine =
     std::string("    <") + static_cast<char>(code::screenSaver) + ">    screen saver on     ( any key off )";
 
 const std::array<std::string, 26> pageOne{
-    "    ****   Velkaro  1.02   ****",
+    "    ****   Velkaro  " VELKARO_VERSION "   ****", // the version users are asked to quote
     "",
     "           December 2026, ZARVO",
     "                           Lindholm, Vestria",
@@ -120,7 +121,7 @@ void drawPage(ConsoleServices& console, const Page& page)
     console.clearScreen();
     console.moveCursor(firstRow, 1);
     if (page.ownColour)
-        console.setColour(7);
+        console.setColour(colour::text);
     for (const std::string& line : page.lines)
         console.writeText(line);
 }

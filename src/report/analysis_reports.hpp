@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "shell/records.hpp"
+#include "model/records.hpp"
 
 namespace velkaro {
 

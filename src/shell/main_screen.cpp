@@ -1,6 +1,8 @@
 #include "shell/main_screen.hpp"
 
 #include "console/glyphs.hpp"
+#include "layout/palette.hpp"
+#include "layout/places.hpp"
 
 #include <string>
 
@@ -12,11 +14,10 @@ constexpr const char* keyLegend =
     "    < F1 > : info                            < F7 > : exit             ZARVO ";
 constexpr const char* title = " Resistive attenuator design ";
 
-void programPalette(ConsoleServices& console)
+void programThePalette(ConsoleServices& console)
 {
-    console.setPalette(colour::background, 0, 0, 40);
-    console.setPalette(colour::highlight, 50, 50, 0);
-    console.setPalette(colour::heading, 0, 50, 40);
+    for (const PaletteEntry& entry : programPalette)
+        console.setPalette(entry.attribute, entry.rgb);
 }
 
 // Rows 29 and 30 are written only here, while the window still reaches them.
@@ -47,11 +48,11 @@ void drawInputFields(Session& session)
     const DesignValues& design = session.design;
     console.setColour(colour::text);
     drawTerminations(console, design);
-    console.writeNumbersAt(8, 13, layout::LTemplate, {design.L});
+    drawLoss(console, design);
     console.writeAt(10, 7, "Stroke m for Lmin ");
     console.writeAt(4, 24, "  Ro1   Ro2 ");
     console.writeAt(4, 30, character(glyph::greaterOrEqual));
-    console.writeAt(5, 5, layout::synthesisRule);
+    writeAt(console, layout::synthesisRulePlace, layout::synthesisRule);
 }
 
 void drawMainScreen(Session& session)
@@ -78,7 +79,7 @@ State enterAtFaultReEntryPoint(Session& session)
 
 State enterAtPaletteStep(Session& session)
 {
-    programPalette(session.console);
+    programThePalette(session.console);
     return enterAtClearingStep(session);
 }
 
@@ -91,8 +92,13 @@ State enterAtClearingStep(Session& session)
 
 void drawTerminations(ConsoleServices& console, const DesignValues& design)
 {
-    console.writeNumbersAt(6, 5, layout::Ro1Template, {design.Ro1});
-    console.writeNumbersAt(6, 24, layout::Ro2Template, {design.Ro2});
+    writeField(console, layout::Ro1Field, {design.Ro1});
+    writeField(console, layout::Ro2Field, {design.Ro2});
+}
+
+void drawLoss(ConsoleServices& console, const DesignValues& design)
+{
+    writeField(console, layout::LField, {design.L});
 }
 
 void drawNetworkPanels(ConsoleServices& console)

@@ -1,13 +1,13 @@
 #include "shell/program.hpp"
 
-#include "analysis/circuit_selection.hpp"
 #include "console/fault.hpp"
+#include "model/session.hpp"
+#include "shell/circuit_selection.hpp"
 #include "shell/main_screen.hpp"
-#include "shell/session.hpp"
 #include "shell/state.hpp"
 #include "shell/synthesis_level.hpp"
+#include "shell/synthesis_panel.hpp"
 #include "state/state_file.hpp"
-#include "synthesis/synthesis.hpp"
 
 namespace velkaro {
 

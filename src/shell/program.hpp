@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "shell/session.hpp"
+#include "model/session.hpp"
 
 namespace velkaro {
 

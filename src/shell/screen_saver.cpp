@@ -1,15 +1,15 @@
 #include "shell/screen_saver.hpp"
 
-#include "shell/main_screen.hpp"
+#include "layout/palette.hpp"
 
 namespace velkaro {
 
 void runScreenSaver(ConsoleServices& console)
 {
     console.clearScreen();
-    console.setPalette(colour::background, 0, 0, 0);
+    console.setPalette(colour::background, screenSaverBackground);
     console.waitForKey();
-    console.setPalette(colour::background, 0, 0, 40);
+    console.setPalette(colour::background, programmedColour(colour::background));
 }
 
 } // namespace velkaro

@@ -1,15 +1,15 @@
 #include "shell/synthesis_level.hpp"
 
 #include "info/info_pages.hpp"
+#include "layout/places.hpp"
 #include "report/report_heading.hpp"
 #include "report/synthesis_report.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/screen_saver.hpp"
+#include "shell/synthesis_panel.hpp"
 #include "state/state_file.hpp"
-#include "synthesis/synthesis.hpp"
 
 #include <cmath>
-#include <string>
 
 namespace velkaro {
 
@@ -18,32 +18,30 @@ namespace {
 struct ValueEntry {
     const char* prompt;
     float DesignValues::*value;
-    int row;
-    int column;
-    const char* numberTemplate;
+    const layout::Field& field;
 };
 
-const ValueEntry Ro1Entry{"  Ro1 / ohm : ", &DesignValues::Ro1, 6, 5, layout::Ro1Template};
-const ValueEntry Ro2Entry{"  Ro2 / ohm : ", &DesignValues::Ro2, 6, 24, layout::Ro2Template};
-const ValueEntry LEntry{"  L / dB : ", &DesignValues::L, 8, 13, layout::LTemplate};
+const ValueEntry Ro1Entry{"  Ro1 / ohm : ", &DesignValues::Ro1, layout::Ro1Field};
+const ValueEntry Ro2Entry{"  Ro2 / ohm : ", &DesignValues::Ro2, layout::Ro2Field};
+const ValueEntry LEntry{"  L / dB : ", &DesignValues::L, layout::LField};
 
 void enterValue(Session& session, const ValueEntry& entry)
 {
     ConsoleServices& console = session.console;
     float& value = session.design.*entry.value;
-    console.writeAt(12, 5, std::string(35, ' '));
-    console.moveCursor(12, 5);
+    blank(console, layout::messageLine);
+    moveCursor(console, layout::messageLine.at);
     value = std::fabs(console.readNumber(entry.prompt));
-    console.writeNumbersAt(entry.row, entry.column, entry.numberTemplate, {value});
+    writeField(console, entry.field, {value});
     // Puts the label of L back after "m" has shown the minimum loss in its place.
     if (&entry != &LEntry)
-        console.writeNumbersAt(8, 13, layout::LTemplate, {session.design.L});
+        drawLoss(console, session.design);
 }
 
 void switchToAnalysis(ConsoleServices& console)
 {
-    console.writeAt(5, 5, std::string(70, ' '));
-    console.writeAt(5, 45, layout::analysisRule);
+    blank(console, layout::ruleRowBeforeAnalysisRule);
+    writeAt(console, layout::analysisRulePlace, layout::analysisRule);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // The state file "padro.dat": DesignValues from one run to the next, as one
 // line of fourteen comma-separated items.
 
-#include "shell/session.hpp"
+#include "model/session.hpp"
 
 namespace velkaro {
 

@@ -25,7 +25,7 @@ expect_one_line() {
 test_version() {
     run_plain --version
     [ "$status" -eq 0 ] || fail "--version exited $status"
-    grep -Eq '^velkaro [0-9]+\.[0-9]+\.[0-9]+$' <<<"$out" || fail "--version printed: $out"
+    grep -Eq '^velkaro [0-9]+\.[0-9]+$' <<<"$out" || fail "--version printed: $out"
     [ -z "$err" ] || fail "--version wrote on stderr: $err"
 }
 

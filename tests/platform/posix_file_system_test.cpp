@@ -129,7 +129,7 @@ TEST_F(InScratchDirectory, ASaveThatFailsPartWayLeavesThePreviousFileWhole)
     {
         const FileSizeCap cap(20);
         EXPECT_THROW(saveStateFile(session), Fault);
-        console.files().closeAll();
+        console.files().abandonAll();
     }
     EXPECT_EQ(contentOf(stateFileName), previous);
     EXPECT_EQ(namesInDirectory(), std::vector<std::string>{stateFileName}) << "no temporary file is left behind";
@@ -191,7 +191,7 @@ TEST_F(InScratchDirectory, AStateFileTheUserMayNotWriteIsRefusedAndKept)
     ASSERT_EQ(::chmod(stateFileName, 0444), 0);
     session.design.Ro1 = 600;
     EXPECT_THROW(saveStateFile(session), Fault);
-    console.files().closeAll();
+    console.files().abandonAll();
     EXPECT_EQ(contentOf(stateFileName), previous);
 }
 

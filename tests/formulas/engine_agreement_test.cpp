@@ -4,9 +4,9 @@
 // engine's figures are scaled by the program's constants (8.686, 8.6859 and
 // 4.3429 in place of 20 / ln 10 and 10 / ln 10).
 
-#include "analysis/network_formulas.hpp"
+#include "formulas/network_formulas.hpp"
 #include "rf/pad.hpp"
-#include "synthesis/synthesis.hpp"
+#include "formulas/synthesis_formulas.hpp"
 
 #include <gtest/gtest.h>
 

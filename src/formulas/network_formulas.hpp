@@ -3,7 +3,7 @@
 // between the terminations Ro1 and Ro2. Each result is stored in its record
 // as soon as it is computed, so a fault part-way leaves those before it.
 
-#include "shell/records.hpp"
+#include "model/records.hpp"
 
 namespace velkaro {
 

@@ -1,4 +1,4 @@
-#include "analysis/network_formulas.hpp"
+#include "formulas/network_formulas.hpp"
 #include "console/fault.hpp"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // One run of the program: the console and the records every state works on.
 
 #include "console/console.hpp"
-#include "shell/records.hpp"
+#include "model/records.hpp"
 
 namespace velkaro {
 

@@ -1,6 +1,6 @@
 #include "console/fault.hpp"
 #include "support/program_driver.hpp"
-#include "synthesis/synthesis.hpp"
+#include "formulas/synthesis_formulas.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The records that live for the whole run. The shell owns them; the other
-// parts read and write them in place.
+// The records that live for the whole run, in the session; every part reads
+// and writes them in place.
 
 #include <array>
 #include <string>

@@ -2,8 +2,7 @@
 // Attenuator synthesis: the matched T and Pi networks between Ro1 and Ro2 for
 // a wanted loss L, and Lmin, the loss of the minimum-loss L-network.
 
-#include "shell/records.hpp"
-#include "shell/session.hpp"
+#include "model/records.hpp"
 
 namespace velkaro {
 
@@ -14,11 +13,5 @@ float minimumLossForRatio(float ratio);
 // too small (K rounds to 1), too large (K overflows) or a Pi denominator of
 // exactly 0 leave the ones already stored.
 void synthesiseNetworks(float Ro1, float Ro2, float L, SynthesisResults& results);
-
-// Replaces a zero termination or loss, computes, and draws the left half.
-void recomputeSynthesis(Session& session);
-
-// The "m" key: L becomes the minimum loss for the present terminations.
-void minimumLoss(Session& session);
 
 } // namespace velkaro

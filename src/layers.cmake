@@ -1,0 +1,43 @@
+# The layers of the program, from the bottom up, and what each may use (see
+# cmake/VelkaroLayers.cmake; the README draws them). A layer sees only its own
+# folder and those below it on its edges, so a wrong include does not compile.
+# Included by the main build and by the fuzz build.
+
+set(CURSES_NEED_WIDE TRUE)
+find_package(Curses REQUIRED)
+find_package(CLI11 CONFIG QUIET)
+find_package(nlohmann_json 3 REQUIRED)
+
+velkaro_layer(NAME console)
+velkaro_layer(NAME rf)
+velkaro_layer(NAME model USES console)
+velkaro_layer(NAME layout USES console)
+velkaro_layer(NAME formulas USES console model)
+velkaro_layer(NAME report USES console model)
+velkaro_layer(NAME state USES console model)
+velkaro_layer(NAME info USES console layout)
+velkaro_layer(NAME analysis USES console model layout formulas report)
+velkaro_layer(NAME shell USES console model layout formulas report state info analysis)
+velkaro_layer(NAME platform USES console LIBRARIES ${CURSES_LIBRARIES})
+target_include_directories(velkaro_platform SYSTEM PUBLIC ${CURSES_INCLUDE_DIRS})
+
+# The exports: SPICE, Touchstone and SVG text made from pads; the engine and
+# the standard library only.
+velkaro_layer(NAME export USES rf)
+# The command line: design and analyse on CLI11, printed as text, JSON
+# (nlohmann-json) or CSV; the exports written through the file system's edge.
+velkaro_layer(NAME cli USES rf export console platform LIBRARIES nlohmann_json::nlohmann_json)
+if(TARGET CLI11::CLI11)
+  target_link_libraries(velkaro_cli PUBLIC CLI11::CLI11)
+endif()
+# CLI11 is a large header: compiled once for the whole folder.
+target_precompile_headers(velkaro_cli PRIVATE <CLI/CLI.hpp>)
+
+velkaro_program(NAME velkaro SOURCES main.cpp USES platform shell cli)
+
+velkaro_require_every_folder_a_layer()
+
+# The one version, shown by --version and on the first info page.
+target_compile_definitions(velkaro_info PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")
+target_compile_definitions(velkaro PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")
+target_compile_definitions(velkaro_cli PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")
