@@ -70,19 +70,21 @@ void ExportSection::addOptions(CLI::App& command)
     command.add_option("--spice", options_.spice, "SPICE subcircuits of the pads, - for standard output")
         ->type_name("FILE")
         ->group(group);
-    command.add_option("--spice-testbench", options_.spiceTestbench,
-                       "the subcircuits in a test bench that ngspice -b runs by itself, - for standard output")
+    command
+        .add_option("--spice-testbench", options_.spiceTestbench,
+            "the subcircuits in a test bench that ngspice -b runs by itself, - for standard output")
         ->type_name("FILE")
         ->group(group);
-    command.add_option("--touchstone", options_.touchstone,
-                       "the S-parameters as Touchstone: version 1 between equal terminations, 2.0 with a "
-                       "per-port [Reference] otherwise; one file per pad when there are several")
+    command
+        .add_option("--touchstone", options_.touchstone,
+            "the S-parameters as Touchstone: version 1 between equal terminations, 2.0 with a "
+            "per-port [Reference] otherwise; one file per pad when there are several")
         ->type_name("FILE")
         ->group(group);
     command.add_option("--frequencies")
         ->description(std::string("frequencies of the Touchstone file: FROM:TO:COUNT or one frequency, in Hz, "
                                   "kHz, MHz or GHz (default ") +
-                      std::string(exports::defaultFrequencies) + ")")
+            std::string(exports::defaultFrequencies) + ")")
         ->type_name("LIST")
         ->group(group)
         ->check(readingInto(options_.touchstoneRequest.frequencies, readFrequencies, ""));
@@ -107,13 +109,13 @@ void ExportSection::addOptions(CLI::App& command)
         for (const std::string* name : {&options_.touchstone, &options_.svg})
             if (*name == standardOutputName)
                 throw CLI::ValidationError(name == &options_.svg ? "--svg" : "--touchstone",
-                                           "writes one file per pad and needs a file name, not -");
+                    "writes one file per pad and needs a file name, not -");
         const auto ro1 = terminationGiven(command, "--ro1"), ro2 = terminationGiven(command, "--ro2");
         if (!options_.touchstone.empty() && ro1 && ro2) {
             const auto layout = exports::touchstoneLayout(*ro1, *ro2, options_.touchstoneRequest);
             if (!layout)
-                throw CLI::ValidationError("--touchstone-version", layout.error().message.substr(
-                                                                       std::string_view("--touchstone-version ").size()));
+                throw CLI::ValidationError("--touchstone-version",
+                    layout.error().message.substr(std::string_view("--touchstone-version ").size()));
         }
     });
 }
@@ -121,7 +123,7 @@ void ExportSection::addOptions(CLI::App& command)
 bool ExportSection::wanted() const
 {
     return !options_.spice.empty() || !options_.spiceTestbench.empty() || !options_.touchstone.empty() ||
-           !options_.svg.empty();
+        !options_.svg.empty();
 }
 
 bool ExportSection::takesStandardOutput() const
@@ -136,7 +138,7 @@ std::unique_ptr<SectionFigures> ExportSection::compute(const NetworkReport& netw
 }
 
 void ExportSection::writeFile(const std::string& name, const std::string& text, OutputSink& standardOutput,
-                              std::vector<std::string>& errors) const
+    std::vector<std::string>& errors) const
 {
     if (name == standardOutputName) {
         standardOutput.write(text);
@@ -178,7 +180,7 @@ void ExportSection::finishRun(OutputSink& standardOutput, std::vector<std::strin
         }
         if (!options_.svg.empty())
             writeFile(exports::fileForPad(options_.svg, pad.label, pads_.size()), exports::svgSchematic(pad, written),
-                      standardOutput, errors);
+                standardOutput, errors);
     }
 }
 

@@ -37,8 +37,8 @@ public:
 
     void addOptions(CLI::App& command) override;
     bool wanted() const override;
-    std::unique_ptr<SectionFigures> compute(const NetworkReport& network,
-                                            std::vector<std::string>& errors) const override;
+    std::unique_ptr<SectionFigures> compute(
+        const NetworkReport& network, std::vector<std::string>& errors) const override;
     void writeText(const SectionFigures&, std::string&) const override {}
     void writeJson(const SectionFigures&, JsonObject&) const override {}
     std::vector<std::string> csvColumns() const override { return {}; }
@@ -49,7 +49,7 @@ public:
 
 private:
     void writeFile(const std::string& name, const std::string& text, OutputSink& standardOutput,
-                   std::vector<std::string>& errors) const;
+        std::vector<std::string>& errors) const;
 
     FileSystem& files_;
     ExportOptions options_;

@@ -25,16 +25,16 @@ struct ExportedPad {
     // Unique among the pads of one export and a plain identifier
     // ("t", "pi", "bridged-t", "t-1"...): names subcircuits and files.
     std::string label;
-    rf::Pad pad;           // its resistors hold the values as built
-    std::vector<rf::ArmBuild> arms; // one per resistor of `pad`, in the same order
-    rf::Analysis analysis; // of `pad` between its terminations
+    rf::Pad pad;                        // its resistors hold the values as built
+    std::vector<rf::ArmBuild> arms;     // one per resistor of `pad`, in the same order
+    rf::Analysis analysis;              // of `pad` between its terminations
     std::optional<double> wantedLossDb; // for a design; none for an entered network
-    std::string valuesNote; // "chosen from E96, pairs allowed", or empty for ideal values
+    std::string valuesNote;             // "chosen from E96, pairs allowed", or empty for ideal values
 };
 
 // A pad whose every arm is one resistor of exactly its value.
-ExportedPad exportedPad(std::string label, rf::Pad pad, rf::Analysis analysis,
-    std::optional<double> wantedLossDb = std::nullopt);
+ExportedPad exportedPad(
+    std::string label, rf::Pad pad, rf::Analysis analysis, std::optional<double> wantedLossDb = std::nullopt);
 
 // How people call the type: "T pad", "Pi pad", "H pad", "O pad",
 // "bridged T pad", "L pad".

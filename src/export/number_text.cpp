@@ -26,15 +26,8 @@ struct Prefix {
     int exponent; // of ten, a multiple of three
     std::string_view symbol;
 };
-constexpr std::array<Prefix, 9> prefixes{{{-12, "p"},
-                                          {-9, "n"},
-                                          {-6, "µ"},
-                                          {-3, "m"},
-                                          {0, ""},
-                                          {3, "k"},
-                                          {6, "M"},
-                                          {9, "G"},
-                                          {12, "T"}}};
+constexpr std::array<Prefix, 9> prefixes{
+    {{-12, "p"}, {-9, "n"}, {-6, "µ"}, {-3, "m"}, {0, ""}, {3, "k"}, {6, "M"}, {9, "G"}, {12, "T"}}};
 
 // The figures of `mantissa` to `decimals` places, trailing zeros and a
 // trailing point dropped.

@@ -57,9 +57,9 @@ Ladder ladderOf(const rf::Pad& pad)
     return {};
 }
 
-// ---- Geometry, in drawing units; 700 units are 170 mm on paper.
+// ---- Geometry, in drawing units; 680 units are 170 mm on paper, 4 to the mm.
 
-constexpr double canvasWidth = 700;
+constexpr double canvasWidth = 680;
 constexpr double printedWidthMm = 170;
 constexpr double fontSize = 14;
 constexpr double smallFontSize = 12.5;
@@ -71,9 +71,9 @@ constexpr double zigzagAmplitude = 8;
 constexpr int zigzagPeaks = 6;
 constexpr double railGap = 150;
 constexpr double titleBaseline = 34;
-constexpr double firstRail = 120;   // the upper rail, or the bridge when there is one
+constexpr double firstRail = 120;    // the upper rail, or the bridge when there is one
 constexpr double bridgeHeight = 100; // from the bridge down to the upper rail
-constexpr double labelGap = 14;     // from a resistor to its lettering
+constexpr double labelGap = 14;      // from a resistor to its lettering
 constexpr double terminalRadius = 4.5;
 constexpr double dotRadius = 3.5;
 constexpr double bridgeLeg = 20; // from a port's terminal to where the bridge leaves the rail
@@ -104,13 +104,6 @@ struct Drawing {
     std::vector<Text> texts;
 };
 
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
 std::string decibels(double value)
 {
     char text[32];
@@ -127,8 +120,8 @@ std::string ohmText(double ohm)
     return engineeringNumber(ohm, "Ω");
 }
 
-std::string move(Point p) { return "M" + number(p.x) + " " + number(p.y); }
-std::string lineTo(Point p) { return " L" + number(p.x) + " " + number(p.y); }
+std::string move(Point p) { return "M" + exactNumber(p.x) + " " + exactNumber(p.y); }
+std::string lineTo(Point p) { return " L" + exactNumber(p.x) + " " + exactNumber(p.y); }
 
 // A resistor from `a` to `b` (on one horizontal or vertical line): leads,
 // and a zigzag body in the middle.
@@ -136,7 +129,7 @@ std::string resistorPath(Point a, Point b)
 {
     const double length = std::abs(b.x - a.x) + std::abs(b.y - a.y);
     const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length; // along
-    const double nx = -uy, ny = ux;                                   // across
+    const double nx = -uy, ny = ux;                                    // across
     const double lead = (length - bodyLength) / 2;
     const double step = bodyLength / (2 * zigzagPeaks);
     std::string path = move(a) + lineTo({a.x + ux * lead, a.y + uy * lead});
@@ -238,8 +231,8 @@ void drawGround(Drawing& drawing, Point at)
 }
 
 // Walks the ladder from port 1 to port 2, drawing each section on the rails.
-void drawLadder(Drawing& drawing, const ExportedPad& exported, const Ladder& ladder, double left, double upper,
-    double lower)
+void drawLadder(
+    Drawing& drawing, const ExportedPad& exported, const Ladder& ladder, double left, double upper, double lower)
 {
     double x = left;
     for (std::size_t i = 0; i < ladder.sections.size(); ++i) {
@@ -292,7 +285,8 @@ Drawing drawingOf(const ExportedPad& exported)
 
     Drawing drawing;
     drawing.title = titleOf(exported);
-    drawing.texts.push_back({{canvasWidth / 2, titleBaseline}, drawing.title, Anchor::Middle, fontSize + 2, Style::Bold});
+    drawing.texts.push_back(
+        {{canvasWidth / 2, titleBaseline}, drawing.title, Anchor::Middle, fontSize + 2, Style::Bold});
     drawPorts(drawing, pad, left, right, upper, lower);
     drawLadder(drawing, exported, ladder, left, upper, lower);
     if (ladder.bridge)
@@ -347,10 +341,10 @@ std::string anchorName(Anchor anchor)
 
 std::string textElement(const Text& text)
 {
-    std::string element = "<text x=\"" + number(text.at.x) + "\" y=\"" + number(text.at.y) + "\" text-anchor=\"" +
-        anchorName(text.anchor) + "\"";
+    std::string element = "<text x=\"" + exactNumber(text.at.x) + "\" y=\"" + exactNumber(text.at.y) +
+        "\" text-anchor=\"" + anchorName(text.anchor) + "\"";
     if (text.size != fontSize)
-        element += " font-size=\"" + number(text.size) + "\"";
+        element += " font-size=\"" + exactNumber(text.size) + "\"";
     if (text.style == Style::Bold)
         element += " font-weight=\"bold\"";
     if (text.style == Style::Symbol)
@@ -362,8 +356,8 @@ std::string circles(const std::vector<Point>& points, double radius, const std::
 {
     std::string text;
     for (const Point p : points)
-        text += "<circle cx=\"" + number(p.x) + "\" cy=\"" + number(p.y) + "\" r=\"" + number(radius) + "\" fill=\"" +
-            fill + "\"/>\n";
+        text += "<circle cx=\"" + exactNumber(p.x) + "\" cy=\"" + exactNumber(p.y) + "\" r=\"" + exactNumber(radius) +
+            "\" fill=\"" + fill + "\"/>\n";
     return text;
 }
 
@@ -374,13 +368,13 @@ std::string svgText(const Drawing& drawing, const Provenance& provenance)
 {
     const double heightMm = drawing.height * printedWidthMm / canvasWidth;
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(printedWidthMm) + "mm\" height=\"" +
-        number(heightMm) + "mm\" viewBox=\"0 0 " + number(canvasWidth) + " " + number(drawing.height) +
-        "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"" + number(fontSize) + "\">\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + exactNumber(printedWidthMm) + "mm\" height=\"" +
+        exactNumber(heightMm) + "mm\" viewBox=\"0 0 " + exactNumber(canvasWidth) + " " + exactNumber(drawing.height) +
+        "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"" + exactNumber(fontSize) + "\">\n";
     svg += "<title>" + escaped(drawing.title) + "</title>\n";
     svg += "<desc>" + escaped(provenanceLine(provenance)) + "</desc>\n";
     svg += "<metadata>" + escaped(provenanceLine(provenance)) + "</metadata>\n";
-    svg += "<rect x=\"0\" y=\"0\" width=\"" + number(canvasWidth) + "\" height=\"" + number(drawing.height) +
+    svg += "<rect x=\"0\" y=\"0\" width=\"" + exactNumber(canvasWidth) + "\" height=\"" + exactNumber(drawing.height) +
         "\" fill=\"" + paper + "\"/>\n";
     svg += "<g fill=\"none\" stroke=\"" + std::string(ink) +
         "\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";

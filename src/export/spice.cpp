@@ -1,6 +1,7 @@
 #include "export/spice.hpp"
 
 #include "export/number_text.hpp"
+#include "rf/messages.hpp"
 
 #include <cstdio>
 
@@ -36,19 +37,9 @@ std::string resistorElement(const std::string& name)
     return identifier.front() == 'R' || identifier.front() == 'r' ? identifier : "R" + identifier;
 }
 
-// Figures for a person, in the ASCII a netlist comment is safe with.
-std::string readable(double value)
-{
-    if (value == rf::open)
-        return "open";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
 std::string returnLossText(const rf::PortFigures& port)
 {
-    return port.matched ? "matched" : readable(port.returnLossDb) + " dB";
+    return port.matched ? "matched" : rf::formatForMessage(port.returnLossDb) + " dB";
 }
 
 std::string line(const std::string& text) { return text + "\n"; }
@@ -59,7 +50,8 @@ std::string element(const std::string& name, const std::string& from, const std:
 }
 
 // The elements of one arm between two nodes of the subcircuit.
-std::string armElements(const rf::Resistor& resistor, const rf::ArmBuild& arm, const std::string& from, const std::string& to)
+std::string armElements(
+    const rf::Resistor& resistor, const rf::ArmBuild& arm, const std::string& from, const std::string& to)
 {
     const std::string name = resistorElement(resistor.name);
     std::string text = line("* " + resistor.name + ": " + resistor.role);
@@ -73,8 +65,7 @@ std::string armElements(const rf::Resistor& resistor, const rf::ArmBuild& arm, c
     }
     if (arm.connection == rf::Connection::Series) {
         const std::string middle = name + "_mid";
-        return text + element(name + "_1", from, middle, arm.first) +
-            element(name + "_2", middle, to, arm.second);
+        return text + element(name + "_1", from, middle, arm.first) + element(name + "_2", middle, to, arm.second);
     }
     return text + element(name + "_1", from, to, arm.first) + element(name + "_2", from, to, arm.second);
 }
@@ -92,26 +83,26 @@ std::string pinsComment(const ExportedPad& exported)
     const rf::Pad& pad = exported.pad;
     const std::vector<std::string> pins = subcircuitPins(exported);
     if (pins.size() == 3)
-        return "* Pins: " + pins[0] + " = port 1 (" + readable(pad.ro1) + " ohm), " + pins[1] + " = port 2 (" +
-            readable(pad.ro2) + " ohm), " + pins[2] + " = ground";
-    return "* Pins: " + pins[0] + " " + pins[1] + " = port 1 (" + readable(pad.ro1) + " ohm), " + pins[2] + " " +
-        pins[3] + " = port 2 (" + readable(pad.ro2) + " ohm); balanced, no ground";
+        return "* Pins: " + pins[0] + " = port 1 (" + rf::formatForMessage(pad.ro1) + " ohm), " + pins[1] +
+            " = port 2 (" + rf::formatForMessage(pad.ro2) + " ohm), " + pins[2] + " = ground";
+    return "* Pins: " + pins[0] + " " + pins[1] + " = port 1 (" + rf::formatForMessage(pad.ro1) + " ohm), " + pins[2] +
+        " " + pins[3] + " = port 2 (" + rf::formatForMessage(pad.ro2) + " ohm); balanced, no ground";
 }
 
 std::string subcircuitHeader(const ExportedPad& exported)
 {
     const rf::Pad& pad = exported.pad;
     const rf::Analysis& analysis = exported.analysis;
-    std::string heading = "* " + padTitle(pad.type) + ", " + readable(pad.ro1) + " ohm to " + readable(pad.ro2) +
-        " ohm, loss " + readable(analysis.lossDb) + " dB";
+    std::string heading = "* " + padTitle(pad.type) + ", " + rf::formatForMessage(pad.ro1) + " ohm to " +
+        rf::formatForMessage(pad.ro2) + " ohm, loss " + rf::formatForMessage(analysis.lossDb) + " dB";
     if (exported.wantedLossDb)
-        heading += " (wanted " + readable(*exported.wantedLossDb) + " dB)";
+        heading += " (wanted " + rf::formatForMessage(*exported.wantedLossDb) + " dB)";
     std::string text = line(heading);
     if (!exported.valuesNote.empty())
         text += line("* Values " + exported.valuesNote);
-    text += line("* Ri1 = " + readable(analysis.port1.resistance) + " ohm, return loss " +
-        returnLossText(analysis.port1) + "; Ri2 = " + readable(analysis.port2.resistance) + " ohm, return loss " +
-        returnLossText(analysis.port2));
+    text += line("* Ri1 = " + rf::formatForMessage(analysis.port1.resistance) + " ohm, return loss " +
+        returnLossText(analysis.port1) + "; Ri2 = " + rf::formatForMessage(analysis.port2.resistance) +
+        " ohm, return loss " + returnLossText(analysis.port2));
     return text + line(pinsComment(exported));
 }
 
@@ -144,7 +135,7 @@ std::string allSubcircuits(const std::vector<ExportedPad>& pads)
 // termination, a zero-volt source that measures the current into the pad,
 // and the load termination.
 struct BenchRun {
-    std::string prefix;    // names this run's nodes and elements
+    std::string prefix;                                       // names this run's nodes and elements
     std::string drivenPlus, drivenMinus, loadPlus, loadMinus; // nodes of the bench
     double sourceOhm, loadOhm;
 
@@ -198,7 +189,8 @@ BenchPad benchPad(const ExportedPad& exported)
         line("* " + name + " turned round: driven at port 2, loaded at port 1") +
         instance(name + "_r", exported, r1, r1n, r2, "0") + benchRunElements(reverse);
 
-    const std::string available = "(" + exactNumber(sourceVolts * sourceVolts) + "/(4*" + exactNumber(forward.sourceOhm) + "))";
+    const std::string available =
+        "(" + exactNumber(sourceVolts * sourceVolts) + "/(4*" + exactNumber(forward.sourceOhm) + "))";
     const std::string delivered = "(" + voltage(f2, f2n) + "^2/" + exactNumber(forward.loadOhm) + ")";
     bench.figures = line("let " + name + "_ri1_ohm = v(" + f1 + ")/i(" + forward.sense() + ")") +
         line("let " + name + "_ri2_ohm = v(" + r2 + ")/i(" + reverse.sense() + ")") +
@@ -240,8 +232,8 @@ std::string spiceTestBench(const std::vector<ExportedPad>& pads, const Provenanc
     return fileHeader("Attenuator pads in a test bench: run it with ngspice -b", provenance) +
         line("* Each pad is driven by a 1 V source behind its port 1 termination and loaded by its port 2") +
         line("* termination, then turned round; the figures printed are the resistance seen into each") +
-        line("* port (ohm) and the transducer loss (dB).") + allSubcircuits(pads) + elements + line("") +
-        line(".op") + line(".control") + line("run") + line("set numdgt=17") + figures + line(".endc") + line(".end");
+        line("* port (ohm) and the transducer loss (dB).") + allSubcircuits(pads) + elements + line("") + line(".op") +
+        line(".control") + line("run") + line("set numdgt=17") + figures + line(".endc") + line(".end");
 }
 
 } // namespace velkaro::exports

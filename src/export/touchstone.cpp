@@ -1,6 +1,7 @@
 #include "export/touchstone.hpp"
 
 #include "export/number_text.hpp"
+#include "rf/messages.hpp"
 
 #include <algorithm>
 #include <array>
@@ -77,26 +78,20 @@ rf::Result<std::size_t> parseCount(std::string_view whole, std::string_view text
     return count;
 }
 
-std::string readable(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
 std::string comment(const std::string& text) { return "! " + text + "\n"; }
 
 std::string portText(const rf::PortFigures& port)
 {
-    return "Ri = " + readable(port.resistance) + " ohm, return loss " +
-        (port.matched ? std::string("unbounded (matched)") : readable(port.returnLossDb) + " dB");
+    return "Ri = " + rf::formatForMessage(port.resistance) + " ohm, return loss " +
+        (port.matched ? std::string("unbounded (matched)") : rf::formatForMessage(port.returnLossDb) + " dB");
 }
 
 std::string headerComments(const ExportedPad& exported, const TouchstoneLayout& layout, const Provenance& provenance)
 {
     const rf::Pad& pad = exported.pad;
-    std::string text = comment(padTitle(pad.type) + ", " + readable(pad.ro1) + " ohm (port 1) to " +
-        readable(pad.ro2) + " ohm (port 2), loss " + readable(exported.analysis.lossDb) + " dB");
+    std::string text = comment(padTitle(pad.type) + ", " + rf::formatForMessage(pad.ro1) + " ohm (port 1) to " +
+        rf::formatForMessage(pad.ro2) + " ohm (port 2), loss " + rf::formatForMessage(exported.analysis.lossDb) +
+        " dB");
     text += comment(provenanceLine(provenance));
     if (!exported.valuesNote.empty())
         text += comment("Values " + exported.valuesNote);
@@ -104,8 +99,9 @@ std::string headerComments(const ExportedPad& exported, const TouchstoneLayout& 
         portText(exported.analysis.port2));
     text += comment("A resistive pad: the same real S-parameters at every frequency.");
     if (layout.renormalised)
-        text += comment("Renormalised: referred to " + readable(layout.reference1) + " ohm at port 1 and " +
-            readable(layout.reference2) + " ohm at port 2, not to the pad's terminations, so S11, S22 and S21") +
+        text += comment("Renormalised: referred to " + rf::formatForMessage(layout.reference1) + " ohm at port 1 and " +
+                    rf::formatForMessage(layout.reference2) +
+                    " ohm at port 2, not to the pad's terminations, so S11, S22 and S21") +
             comment("here are not its return losses and loss in the circuit it was made for.");
     return text;
 }
@@ -138,8 +134,8 @@ rf::Result<std::vector<double>> parseFrequencies(std::string_view text)
     const rf::Result<double> from = parseFrequency(text, parts[0]);
     const rf::Result<double> to = parseFrequency(text, parts[1]);
     const rf::Result<std::size_t> count = parseCount(text, parts[2]);
-    for (const rf::EngineError* error : {from ? nullptr : &from.error(), to ? nullptr : &to.error(),
-             count ? nullptr : &count.error()})
+    for (const rf::EngineError* error :
+        {from ? nullptr : &from.error(), to ? nullptr : &to.error(), count ? nullptr : &count.error()})
         if (error)
             return *error;
     if (!(*from < *to))
@@ -162,8 +158,8 @@ rf::Result<TouchstoneLayout> touchstoneLayout(double ro1, double ro2, const Touc
     if (ro1 == ro2)
         return TouchstoneLayout{request.version == TouchstoneVersion::Two ? 2 : 1, ro1, ro2, false};
     if (request.version == TouchstoneVersion::One)
-        return rf::EngineError{"--touchstone-version 1 between unequal terminations (" + readable(ro1) + " ohm and " +
-            readable(ro2) + " ohm) needs --reference OHM to renormalise to"};
+        return rf::EngineError{"--touchstone-version 1 between unequal terminations (" + rf::formatForMessage(ro1) +
+            " ohm and " + rf::formatForMessage(ro2) + " ohm) needs --reference OHM to renormalise to"};
     return TouchstoneLayout{2, ro1, ro2, false};
 }
 
@@ -181,8 +177,8 @@ std::string touchstoneText(const ExportedPad& pad, const TouchstoneLayout& layou
         dataLines(s, frequencies) + "[End]\n";
 }
 
-rf::Result<std::string> touchstoneFile(const ExportedPad& pad, const TouchstoneRequest& request,
-    const Provenance& provenance)
+rf::Result<std::string> touchstoneFile(
+    const ExportedPad& pad, const TouchstoneRequest& request, const Provenance& provenance)
 {
     const rf::Result<TouchstoneLayout> layout = touchstoneLayout(pad.pad.ro1, pad.pad.ro2, request);
     if (!layout)

@@ -40,10 +40,10 @@ struct TouchstoneRequest {
 
 // What the file will be: its version and the reference at each port.
 struct TouchstoneLayout {
-    int version;          // 1 or 2
-    double reference1;    // ohm
-    double reference2;    // ohm
-    bool renormalised;    // a reference differs from the pad's termination at that port
+    int version;       // 1 or 2
+    double reference1; // ohm
+    double reference2; // ohm
+    bool renormalised; // a reference differs from the pad's termination at that port
 };
 
 // The layout for a pad between ro1 and ro2, or why the request cannot be met
@@ -56,7 +56,7 @@ std::string touchstoneText(const ExportedPad& pad, const TouchstoneLayout& layou
     const std::vector<double>& frequencies, const Provenance& provenance);
 
 // Layout, S-parameters from the engine and text in one.
-rf::Result<std::string> touchstoneFile(const ExportedPad& pad, const TouchstoneRequest& request,
-    const Provenance& provenance);
+rf::Result<std::string> touchstoneFile(
+    const ExportedPad& pad, const TouchstoneRequest& request, const Provenance& provenance);
 
 } // namespace velkaro::exports

@@ -17,10 +17,7 @@ TEST(PadLabels, TheTypeAndItsPlaceWhenATypeComesTwice)
         (std::vector<std::string>{"t-1", "pi-2", "t-3", "pi-4"}));
 }
 
-TEST(FileForPad, OnePadGoesToTheFileNamed)
-{
-    EXPECT_EQ(fileForPad("pad.s2p", "t", 1), "pad.s2p");
-}
+TEST(FileForPad, OnePadGoesToTheFileNamed) { EXPECT_EQ(fileForPad("pad.s2p", "t", 1), "pad.s2p"); }
 
 TEST(FileForPad, SeveralPadsEachGetTheirLabelBeforeTheExtension)
 {

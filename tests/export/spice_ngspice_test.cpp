@@ -33,8 +33,8 @@ struct PadCase {
     const char* name;
     rf::PadType type;
     double ro1, ro2;
-    std::optional<double> lossDb;  // designed when given
-    std::vector<double> ohms;      // entered otherwise
+    std::optional<double> lossDb; // designed when given
+    std::vector<double> ohms;     // entered otherwise
     friend std::ostream& operator<<(std::ostream& out, const PadCase& c) { return out << c.name; }
 };
 
@@ -60,8 +60,8 @@ const PadCase padCases[] = {
 
 rf::Pad padOf(const PadCase& c)
 {
-    rf::Result<rf::Pad> pad = c.lossDb ? rf::designPad(c.type, c.ro1, c.ro2, *c.lossDb)
-                                       : rf::makePad(c.type, c.ro1, c.ro2, c.ohms);
+    rf::Result<rf::Pad> pad =
+        c.lossDb ? rf::designPad(c.type, c.ro1, c.ro2, *c.lossDb) : rf::makePad(c.type, c.ro1, c.ro2, c.ohms);
     if (!pad)
         throw std::runtime_error(pad.error().message);
     return pad.value();
@@ -96,8 +96,8 @@ ExportedPad builtAsPairs(ExportedPad pad)
 
 // Runs ngspice in batch mode on the netlist and returns every "name = value"
 // line it printed.
-std::map<std::string, double> runNgspice(const std::string& netlist, const std::string& extraFileName = "",
-    const std::string& extraFile = "")
+std::map<std::string, double> runNgspice(
+    const std::string& netlist, const std::string& extraFileName = "", const std::string& extraFile = "")
 {
     ScratchDirectory scratch;
     const std::string circuit = (scratch.path() / "bench.cir").string();
@@ -156,8 +156,8 @@ TEST_P(SpiceTestBench, ArmsBuiltAsPairsGiveTheSameFigures)
     expectBenchAgrees({builtAsPairs(exported(GetParam(), "paired"))});
 }
 
-INSTANTIATE_TEST_SUITE_P(Pads, SpiceTestBench, ::testing::ValuesIn(padCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pads, SpiceTestBench, ::testing::ValuesIn(padCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpiceTestBench, HoldsEveryPadOfTheTableAtOnce)
 {

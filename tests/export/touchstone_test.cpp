@@ -99,7 +99,8 @@ TEST(TouchstoneLayout, Version1BetweenUnequalTerminationsNeedsAReference)
     const auto layout = touchstoneLayout(75, 50, {TouchstoneVersion::One, {}, {}});
     ASSERT_FALSE(layout.ok());
     EXPECT_EQ(layout.error().message,
-        "--touchstone-version 1 between unequal terminations (75 ohm and 50 ohm) needs --reference OHM to renormalise to");
+        "--touchstone-version 1 between unequal terminations (75 ohm and 50 ohm) needs --reference OHM to renormalise "
+        "to");
 }
 
 } // namespace
