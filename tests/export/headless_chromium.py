@@ -64,6 +64,23 @@ def image_load_result(svg_path):
         shutil.rmtree(page_dir, ignore_errors=True)
 
 
+def screenshot_on_dark_page(svg_path, png_path, width_px, height_px):
+    """The SVG as an image on a black page of its own size, as a PNG; returns (status, stderr)."""
+    page_dir = tempfile.mkdtemp(prefix="velkaro-page-")
+    try:
+        page = os.path.join(page_dir, "dark.html")
+        with open(page, "w", encoding="utf-8") as out:
+            out.write("<!doctype html><style>html,body{margin:0;background:#000}img{display:block}</style>"
+                      "<img src=\"file://%s\" width=\"%d\" height=\"%d\">"
+                      % (os.path.abspath(svg_path), width_px, height_px))
+        status, _, err = run(["--window-size=%d,%d" % (width_px, height_px), "--allow-file-access-from-files",
+                              "--virtual-time-budget=10000", "--screenshot=" + os.path.abspath(png_path),
+                              "file://" + page])
+        return status, err
+    finally:
+        shutil.rmtree(page_dir, ignore_errors=True)
+
+
 def svg_size_px(width_mm, height_mm):
     return round(width_mm * PIXELS_PER_MM), round(height_mm * PIXELS_PER_MM)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The SVG schematics: well formed, every value present as text, and
-rendered by headless Chromium without errors.
+rendered by headless Chromium without errors, on a light page and a dark one.
 
     svg_chromium.py VELKARO
 
@@ -9,7 +9,8 @@ the real program with --svg and --format json; parses the SVG with Python's
 XML parser; finds each resistor's name and value, the terminations and the
 provenance among its texts; loads it in headless Chromium as an image (an
 SVG with an error does not load) and takes its picture as a PNG of the
-drawing's own size, which must have ink on it. Exits 77 (skipped, with the
+drawing's own size, which must have ink on it, and again as an image on a
+black page, where its own white ground must keep it readable. Exits 77 (skipped, with the
 reason) only when Chromium cannot start on this machine.
 """
 
@@ -101,6 +102,17 @@ def check_rendering(case, path, size_mm, scratch):
     ink = png_pixels.dark_fraction(png)
     if not INK_FRACTION[0] <= ink <= INK_FRACTION[1]:
         fail(case, "%.4f of the picture is ink: not a drawing" % ink)
+    # On a black page the drawing keeps its own white ground, so its dark
+    # lines still read: the picture looks the same as on a white one.
+    dark_page = os.path.join(scratch, case + "-on-black.png")
+    status, err = headless_chromium.screenshot_on_dark_page(path, dark_page, width, height)
+    if status != 0 or not os.path.exists(dark_page):
+        fail(case, "Chromium made no PNG of the dark page (status %d): %s" % (status, err[-500:]))
+        return
+    on_black = png_pixels.dark_fraction(dark_page)
+    if not INK_FRACTION[0] <= on_black <= INK_FRACTION[1]:
+        fail(case, "on a black page %.4f of the picture is dark: the drawing does not carry its own ground"
+             % on_black)
 
 
 CASES = [
