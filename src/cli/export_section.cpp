@@ -133,6 +133,23 @@ bool ExportSection::takesStandardOutput() const
 
 std::unique_ptr<SectionFigures> ExportSection::compute(const NetworkReport& network, std::vector<std::string>&) const
 {
+    // The sections before this one have their figures in already; one of
+    // them may have chosen standard values, and then the pad as built from
+    // them is what goes into the files.
+    for (const std::unique_ptr<SectionFigures>& figures : network.sections) {
+        if (!figures)
+            continue;
+        if (std::optional<ChosenValues> chosen = figures->chosenValues()) {
+            exports::ExportedPad built{"",
+                                       chosen->build.pad,
+                                       chosen->build.arms,
+                                       chosen->build.analysis,
+                                       network.wantedLossDb,
+                                       "chosen from " + chosen->description};
+            pads_.push_back(std::move(built));
+            return nullptr;
+        }
+    }
     pads_.push_back(exports::exportedPad("", network.pad, network.analysis, network.wantedLossDb));
     return nullptr;
 }
