@@ -48,10 +48,11 @@ public:
         sink_.write(out);
     }
 
+
     void network(const NetworkReport& report) override
     {
-        out_.clear();
-        CsvRow row(out_);
+        TextBuffer& out = sink_.buffer();
+        CsvRow row(out);
         const rf::Pad& pad = report.pad;
         row.text(rf::padTypeName(pad.type));
         row.number(pad.ro1);
@@ -75,8 +76,8 @@ public:
         row.number(report.analysis.lossDb);
         for (std::size_t i = 0; i < sections_.size(); ++i)
             sections_[i]->writeCsv(report.sections[i].get(), row);
-        out_ += '\n';
-        sink_.write(out_);
+        out.append('\n');
+        sink_.pieceWritten();
     }
 
     void end(const std::vector<std::string>&) override {}
@@ -84,7 +85,6 @@ public:
 private:
     OutputSink& sink_;
     Sections sections_;
-    std::string out_;
     double minimumLossDb_ = 0;
 };
 

@@ -12,19 +12,19 @@ namespace velkaro::cli {
 
 namespace {
 
-void writePort(JsonObject& object, const rf::PortFigures& port, char number)
+struct PortFieldNames {
+    std::string_view resistance, reflection, matched, returnLoss, vswr;
+};
+constexpr PortFieldNames port1Fields{"ri1_ohm", "reflection1", "matched1", "return_loss1_db", "vswr1"};
+constexpr PortFieldNames port2Fields{"ri2_ohm", "reflection2", "matched2", "return_loss2_db", "vswr2"};
+
+void writePort(JsonObject& object, const rf::PortFigures& port, const PortFieldNames& names)
 {
-    const auto name = [number](std::string_view stem, std::string_view unit = {}) {
-        std::string text(stem);
-        text += number;
-        text.append(unit);
-        return text;
-    };
-    object.number(name("ri", "_ohm"), port.resistance);
-    object.number(name("reflection"), port.reflection);
-    object.boolean(name("matched"), port.matched);
-    object.number(name("return_loss", "_db"), port.returnLossDb);
-    object.number(name("vswr"), port.vswr);
+    object.number(names.resistance, port.resistance);
+    object.number(names.reflection, port.reflection);
+    object.boolean(names.matched, port.matched);
+    object.number(names.returnLoss, port.returnLossDb);
+    object.number(names.vswr, port.vswr);
 }
 
 class JsonPrinter : public Printer {
@@ -33,7 +33,8 @@ public:
 
     void begin(const RunHeader& header) override
     {
-        std::string out = "{";
+        TextBuffer& out = sink_.buffer();
+        out.append('{');
         JsonObject document(out);
         document.string("version", VELKARO_VERSION);
         document.string("command", header.command);
@@ -41,16 +42,16 @@ public:
         document.number("ro2_ohm", header.ro2);
         document.number("min_loss_db", header.minimumLossDb);
         document.key("networks");
-        out += "[";
-        sink_.write(out);
+        out.append('[');
+        sink_.pieceWritten();
     }
 
     void network(const NetworkReport& report) override
     {
-        out_.clear();
-        out_ += first_ ? "\n{" : ",\n{";
+        TextBuffer& out = sink_.buffer();
+        out.append(first_ ? std::string_view("\n{") : std::string_view(",\n{"));
         first_ = false;
-        JsonObject network(out_);
+        JsonObject network(out);
         const rf::Pad& pad = report.pad;
         network.string("type", rf::padTypeName(pad.type));
         network.number("ro1_ohm", pad.ro1);
@@ -58,45 +59,43 @@ public:
         if (report.wantedLossDb)
             network.number("wanted_loss_db", *report.wantedLossDb);
         network.key("resistors");
-        out_ += '[';
+        out.append('[');
         for (std::size_t i = 0; i < pad.resistors.size(); ++i) {
-            out_ += i == 0 ? "{" : ",{";
-            JsonObject resistor(out_);
+            out.append(i == 0 ? std::string_view("{") : std::string_view(",{"));
+            JsonObject resistor(out);
             resistor.string("name", pad.resistors[i].name);
             resistor.string("role", pad.resistors[i].role);
             resistor.number("ohm", pad.resistors[i].ohm);
-            out_ += '}';
+            out.append('}');
         }
-        out_ += ']';
-        writePort(network, report.analysis.port1, '1');
-        writePort(network, report.analysis.port2, '2');
+        out.append(']');
+        writePort(network, report.analysis.port1, port1Fields);
+        writePort(network, report.analysis.port2, port2Fields);
         network.number("loss_db", report.analysis.lossDb);
         for (std::size_t i = 0; i < sections_.size(); ++i)
             if (report.sections[i])
                 sections_[i]->writeJson(*report.sections[i], network);
-        out_ += '}';
-        sink_.write(out_);
+        out.append('}');
+        sink_.pieceWritten();
     }
 
     void end(const std::vector<std::string>& errors) override
     {
-        std::string out = first_ ? "]," : "\n],";
-        JsonObject document(out);
-        document.key("errors");
-        out += '[';
+        TextBuffer& out = sink_.buffer();
+        out.append(first_ ? std::string_view("],") : std::string_view("\n],"));
+        out.append("\"errors\":[");
         for (std::size_t i = 0; i < errors.size(); ++i) {
             if (i > 0)
-                out += ',';
+                out.append(',');
             appendJsonString(out, errors[i]);
         }
-        out += "]}\n";
-        sink_.write(out);
+        out.append("]}\n");
+        sink_.pieceWritten();
     }
 
 private:
     OutputSink& sink_;
     Sections sections_;
-    std::string out_;
     bool first_ = true;
 };
 

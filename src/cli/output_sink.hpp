@@ -1,6 +1,9 @@
 #pragma once
-// Where a printer's bytes go. The printers append text; the sink decides
-// when it reaches the file, so a sweep is written in large blocks.
+// Where a printer's text goes. Printers append to the sink's buffer and say
+// when a piece is complete; the sink decides when it reaches the file, so a
+// sweep is written in large blocks and never held whole.
+
+#include "cli/text_buffer.hpp"
 
 #include <string>
 #include <string_view>
@@ -10,17 +13,24 @@ namespace velkaro::cli {
 class OutputSink {
 public:
     virtual ~OutputSink() = default;
-    virtual void write(std::string_view text) = 0;
+    TextBuffer& buffer() { return buffer_; }
+    void write(std::string_view text)
+    {
+        buffer_.append(text);
+        pieceWritten();
+    }
+    // A piece (a header, a network) is complete in the buffer.
+    virtual void pieceWritten() = 0;
+
+protected:
+    TextBuffer buffer_;
 };
 
-// Collects everything in a string: for tests, and for output built before it is written.
+// Keeps everything: for tests, and for output built before it is written.
 class StringSink : public OutputSink {
 public:
-    void write(std::string_view text) override { text_.append(text); }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
+    void pieceWritten() override {}
+    std::string text() const { return std::string(buffer_.view()); }
 };
 
 // Takes everything and keeps nothing.

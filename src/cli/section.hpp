@@ -37,7 +37,7 @@ public:
                                                     std::vector<std::string>& errors) const = 0;
 
     // Text: lines for a person, each already indented to the network's block.
-    virtual void writeText(const SectionFigures& figures, std::string& out) const = 0;
+    virtual void writeText(const SectionFigures& figures, TextBuffer& out) const = 0;
 
     // JSON: fields added to the network's object (see JsonObject).
     virtual void writeJson(const SectionFigures& figures, JsonObject& network) const = 0;

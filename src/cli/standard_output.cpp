@@ -1,7 +1,10 @@
 #include "cli/standard_output.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace velkaro::cli {
 
@@ -12,27 +15,30 @@ constexpr std::size_t blockBytes = 1 << 16;
 
 StandardOutput::~StandardOutput() { finish(); }
 
-void StandardOutput::write(std::string_view text)
+void StandardOutput::pieceWritten()
 {
-    block_.append(text);
-    if (block_.size() >= blockBytes)
-        flushBlock();
+    if (buffer_.size() >= blockBytes)
+        writeBlock();
 }
 
-void StandardOutput::flushBlock()
+void StandardOutput::writeBlock()
 {
-    if (!block_.empty() && firstError_ == 0 && std::fwrite(block_.data(), 1, block_.size(), stream_) != block_.size())
-        firstError_ = errno != 0 ? errno : EIO;
-    block_.clear();
+    std::string_view rest = buffer_.view();
+    while (!rest.empty() && firstError_ == 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            firstError_ = errno;
+        else
+            rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    buffer_.clear();
 }
 
 std::optional<std::string> StandardOutput::finish()
 {
-    flushBlock();
-    if (firstError_ == 0 && std::fflush(stream_) != 0)
-        firstError_ = errno != 0 ? errno : EIO;
-    if (firstError_ == 0 && std::ferror(stream_))
-        firstError_ = EIO;
+    writeBlock();
     if (firstError_ == 0)
         return std::nullopt;
     return std::string("cannot write standard output: ") + std::strerror(firstError_);

@@ -6,7 +6,6 @@
 
 #include "cli/output_sink.hpp"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -14,16 +13,13 @@ namespace velkaro::cli {
 
 class StandardOutput : public OutputSink {
 public:
-    explicit StandardOutput(std::FILE* stream = stdout) : stream_(stream) {}
     ~StandardOutput() override;
-    void write(std::string_view text) override;
+    void pieceWritten() override;
     // Writes what is left; why standard output could not be written, if it could not.
     std::optional<std::string> finish();
 
 private:
-    void flushBlock();
-    std::FILE* stream_;
-    std::string block_;
+    void writeBlock();
     int firstError_ = 0;
 };
 

@@ -1,49 +1,96 @@
 #pragma once
-// Writing JSON and CSV fields into a text as it grows: numbers in their
+// Writing JSON and CSV fields into a buffer as it grows: numbers in their
 // shortest form that reads back as the same double, strings escaped where
 // they need it. JSON never holds a NaN or an infinity: such a figure is null.
 
-#include <string>
+#include "cli/text_buffer.hpp"
+
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace velkaro::cli {
 
 // The shortest decimal text that reads back as exactly `value` ("50",
 // "25.974692664795782", "1e+06"); `value` must be finite.
-void appendShortest(std::string& out, double value);
+inline void appendShortest(TextBuffer& out, double value)
+{
+    constexpr std::size_t longestDouble = 32;
+    char* start = out.spare(longestDouble);
+    out.endAt(std::to_chars(start, start + longestDouble, value).ptr);
+}
 
-// A JSON string literal, quotes included.
-void appendJsonString(std::string& out, std::string_view text);
+// A JSON string literal, quotes included; escaped by nlohmann-json where it needs escaping.
+void appendJsonString(TextBuffer& out, std::string_view text);
 
-// The fields of one JSON object, written in order. The object is opened by
-// the constructor's caller writing "{" and closed by the caller writing "}".
+// The fields of one JSON object, written in order; the caller writes the
+// braces around them.
 class JsonObject {
 public:
-    explicit JsonObject(std::string& out) : out_(out) {}
+    explicit JsonObject(TextBuffer& out) : out_(out) {}
+
+    // Starts a field whose value the caller writes next. Field names are the
+    // program's own, plain ASCII, and are written as they are.
+    void key(std::string_view name)
+    {
+        if (!first_)
+            out_.append(',');
+        first_ = false;
+        out_.append('"');
+        out_.append(name);
+        out_.append("\":");
+    }
     // A number, or null when it is not finite.
-    void number(std::string_view name, double value);
-    void nullField(std::string_view name);
-    void boolean(std::string_view name, bool value);
-    void string(std::string_view name, std::string_view value);
-    // Starts a field whose value the caller writes next.
-    void key(std::string_view name);
+    void number(std::string_view name, double value)
+    {
+        key(name);
+        if (std::isfinite(value))
+            appendShortest(out_, value);
+        else
+            out_.append("null");
+    }
+    void boolean(std::string_view name, bool value)
+    {
+        key(name);
+        out_.append(value ? std::string_view("true") : std::string_view("false"));
+    }
+    void string(std::string_view name, std::string_view value)
+    {
+        key(name);
+        appendJsonString(out_, value);
+    }
 
 private:
-    std::string& out_;
+    TextBuffer& out_;
     bool first_ = true;
 };
 
 // The fields of one CSV row, comma-separated; the caller ends the line.
 class CsvRow {
 public:
-    explicit CsvRow(std::string& out) : out_(out) {}
-    void number(double value); // "inf" or "-inf" for an infinity
-    void text(std::string_view value); // quoted when it holds a comma, a quote or a line end
-    void empty();
+    explicit CsvRow(TextBuffer& out) : out_(out) {}
+
+    // "inf" or "-inf" for an infinity, which spreadsheets and float parsers read.
+    void number(double value)
+    {
+        separate();
+        if (std::isinf(value))
+            out_.append(value > 0 ? std::string_view("inf") : std::string_view("-inf"));
+        else
+            appendShortest(out_, value);
+    }
+    // Quoted when it holds a comma, a quote or a line end.
+    void text(std::string_view value);
+    void empty() { separate(); }
 
 private:
-    void separate();
-    std::string& out_;
+    void separate()
+    {
+        if (!first_)
+            out_.append(',');
+        first_ = false;
+    }
+    TextBuffer& out_;
     bool first_ = true;
 };
 

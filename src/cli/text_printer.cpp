@@ -48,10 +48,11 @@ public:
         appendPorts(out, report.analysis);
         out.append(indent);
         out += "loss     " + plain(report.analysis.lossDb, "dB") + "\n";
+        sink_.buffer().append(out);
         for (std::size_t i = 0; i < sections_.size(); ++i)
             if (report.sections[i])
-                sections_[i]->writeText(*report.sections[i], out);
-        sink_.write(out);
+                sections_[i]->writeText(*report.sections[i], sink_.buffer());
+        sink_.pieceWritten();
     }
 
     void end(const std::vector<std::string>&) override {}

@@ -19,33 +19,46 @@ namespace {
 constexpr long double matchedReflection = 1e-12L;
 
 constexpr double decibelsPerPowerDecade = 10;
+constexpr double decibelsPerAmplitudeDecade = 20;
 
-// One port seen from its termination while the other port is terminated:
-// its resistance, and the voltage that 1 A into it gives across the other.
-struct PortView {
-    Volts resistance; // `open` when no current flows into it
-    Volts transferred;
+// The pad between two resistances, one across each port, driven by 1 A into
+// each port in turn: the transfer resistances of the terminated pad.
+struct TerminatedPad {
+    Volts z11; // port 1's voltage for 1 A into port 1: Ri1 in parallel with the termination
+    Volts z21; // port 2's voltage for 1 A into port 1
+    Volts z12; // port 1's voltage for 1 A into port 2
+    Volts z22;
 };
 
-PortView viewInto(const Pad& pad, Port driven, Port other, double otherTermination)
+TerminatedPad terminated(const Pad& pad, double termination1, double termination2)
 {
-    const PortLoad load{other, otherTermination};
-    const auto solution = solveDriven(pad, driven, 1, &load, 1);
-    if (!solution)
-        return {open, 0};
-    return {solution->across(driven), solution->across(other)};
+    const PortLoad loads[] = {{pad.port1, termination1}, {pad.port2, termination2}};
+    const Drive drives[] = {{pad.port1, 1}, {pad.port2, 1}};
+    NodeVolts solutions[2];
+    solveDriven(pad, loads, 2, drives, 2, solutions);
+    return {solutions[0].across(pad.port1), solutions[0].across(pad.port2), solutions[1].across(pad.port1),
+            solutions[1].across(pad.port2)};
 }
 
-PortFigures portFigures(Volts resistance, double termination)
+// A port with Z = Ri || Ro across it, Ro its termination: Ri = Z Ro / (Ro -
+// Z), open when nothing of the pad conducts there (Z = Ro), and the
+// reflection (Ri - Ro) / (Ri + Ro) = 2 Z / Ro - 1, which keeps its digits
+// close to a match.
+Volts resistanceInto(Volts z, double termination)
+{
+    const Volts rest = termination - z;
+    return rest > 0 ? z * termination / rest : Volts{open};
+}
+
+PortFigures portFigures(Volts z, double termination)
 {
     PortFigures figures{};
-    figures.resistance = static_cast<double>(resistance);
-    const long double reflection =
-        std::isinf(resistance) ? 1.0L : (resistance - termination) / (resistance + termination);
+    figures.resistance = static_cast<double>(resistanceInto(z, termination));
+    const long double reflection = 2 * z / termination - 1;
     figures.matched = std::fabs(reflection) < matchedReflection;
     figures.reflection = figures.matched ? 0.0 : static_cast<double>(reflection);
-    const long double magnitude = std::fabs(static_cast<long double>(figures.reflection));
-    figures.returnLossDb = figures.matched ? open : static_cast<double>(-20 * std::log10(magnitude));
+    const double magnitude = std::fabs(figures.reflection);
+    figures.returnLossDb = figures.matched ? open : -decibelsPerAmplitudeDecade * std::log10(magnitude);
     figures.vswr = magnitude == 1 ? open : static_cast<double>((1 + magnitude) / (1 - magnitude));
     return figures;
 }
@@ -74,14 +87,12 @@ std::optional<EngineError> padProblem(const Pad& pad)
     return std::nullopt;
 }
 
-// 2 sqrt(Ra / Rb) V / Vs, the voltage at the far port over the source's
-// open-circuit voltage, as a wave ratio.
-double transmission(const PortView& view, double fromReference, double toReference)
+// The wave ratio through the pad, 2 sqrt(Ra / Rb) V / Vs for a source of
+// open-circuit voltage Vs and resistance Ra: with its Norton current Vs / Ra,
+// V = z Vs / Ra, so it is 2 z / sqrt(Ra Rb).
+double transmission(Volts z, double fromReference, double toReference)
 {
-    if (std::isinf(view.resistance))
-        return 0;
-    const long double voltageRatio = view.transferred / (fromReference + view.resistance);
-    return static_cast<double>(2 * std::sqrt(static_cast<long double>(fromReference) / toReference) * voltageRatio);
+    return static_cast<double>(2 * z / std::sqrt(static_cast<long double>(fromReference) * toReference));
 }
 
 } // namespace
@@ -90,16 +101,13 @@ Result<Analysis> analyse(const Pad& pad)
 {
     if (auto problem = padProblem(pad))
         return *problem;
-    const PortView forward = viewInto(pad, pad.port1, pad.port2, pad.ro2);
-    const PortView reverse = viewInto(pad, pad.port2, pad.port1, pad.ro1);
-
-    Analysis analysis{portFigures(forward.resistance, pad.ro1), portFigures(reverse.resistance, pad.ro2), open};
-    if (!std::isinf(forward.resistance) && forward.transferred != 0) {
-        // The power delivered over the power available: 4 Ro1 V2^2 / (Ro2 (Ro1 + Ri1)^2) per volt of source.
-        const long double delivered = forward.transferred / (pad.ro1 + forward.resistance);
-        const long double gain = 4 * delivered * delivered * pad.ro1 / pad.ro2;
+    const TerminatedPad z = terminated(pad, pad.ro1, pad.ro2);
+    Analysis analysis{portFigures(z.z11, pad.ro1), portFigures(z.z22, pad.ro2), open};
+    if (z.z21 != 0) {
+        // The power delivered over the power available: 4 z21^2 / (Ro1 Ro2).
+        const long double gain = 4 * z.z21 * z.z21 / (static_cast<long double>(pad.ro1) * pad.ro2);
         // + 0 so that a loss of nothing is 0 dB and not -0 dB.
-        analysis.lossDb = static_cast<double>(-decibelsPerPowerDecade * std::log10(gain)) + 0.0;
+        analysis.lossDb = -decibelsPerPowerDecade * std::log10(static_cast<double>(gain)) + 0.0;
     }
     return analysis;
 }
@@ -120,7 +128,9 @@ Result<Operation> operate(const Pad& pad, Direction direction, double availableW
     const long double openVolts = std::sqrt(4.0L * availableWatts * sourceOhm);
     const long double shortAmperes = openVolts / sourceOhm;
     const PortLoad loads[] = {{sourcePort, sourceOhm}, {loadPort, loadOhm}};
-    const NodeVolts solution = *solveDriven(pad, sourcePort, shortAmperes, loads, 2);
+    const Drive source{sourcePort, shortAmperes};
+    NodeVolts solution;
+    solveDriven(pad, loads, 2, &source, 1, &solution);
 
     Operation operation;
     const Volts referenceVolts = solution.volts[reference];
@@ -144,11 +154,9 @@ Result<SParameters> scatteringParameters(const Pad& pad, double reference1, doub
         return *problem;
     if (auto problem = referenceProblem(reference1, reference2))
         return *problem;
-    const PortView forward = viewInto(pad, pad.port1, pad.port2, reference2);
-    const PortView reverse = viewInto(pad, pad.port2, pad.port1, reference1);
-    return SParameters{portFigures(forward.resistance, reference1).reflection,
-                       transmission(reverse, reference2, reference1), transmission(forward, reference1, reference2),
-                       portFigures(reverse.resistance, reference2).reflection};
+    const TerminatedPad z = terminated(pad, reference1, reference2);
+    return SParameters{portFigures(z.z11, reference1).reflection, transmission(z.z12, reference1, reference2),
+                       transmission(z.z21, reference1, reference2), portFigures(z.z22, reference2).reflection};
 }
 
 } // namespace velkaro::rf

@@ -1,19 +1,20 @@
 // The nodal solution. Shorts (0 ohm) join their nodes into one before the
 // matrix is built, open arms add nothing, and a part of the circuit that no
-// conducting path joins to the driven port's minus terminal is held at its
-// potential (no current flows into it, so any potential would do).
+// conducting path joins to the reference is held at 0 V at one of its nodes
+// (no driven current leaves it, so its own differences are still right).
 //
 // The elimination keeps the structure of a resistive network: each node has
 // its conductances to the other nodes (all positive) and to the reference,
-// and the diagonal is always their sum rather than a running difference. The
-// driven current enters one node and leaves at the reference, so every
-// potential is positive and every step adds positive numbers: nothing
-// cancels, and a 120 dB pad's microvolts keep their digits as its volts do.
-// The arithmetic is long double so that a balanced pad, whose port 2 voltage
-// is the difference of two node potentials, keeps them too.
+// and the diagonal is always their sum rather than a running difference. A
+// current driven in at one node and out at the reference then makes every
+// potential positive and every step adds positive numbers: nothing cancels,
+// and a 120 dB pad's microvolts keep their digits as its volts do. The
+// arithmetic is long double so that a balanced pad, whose port 2 voltage is
+// the difference of two node potentials, keeps them too.
 
 #include "rf/nodal_solution.hpp"
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 
@@ -53,13 +54,29 @@ private:
 
 bool conducts(double ohm) { return ohm > 0 && ohm < open; }
 
+// Two drives, one at each port, are all any use here needs.
+constexpr int maximumDrives = 2;
+
 // The conductance network between the unknown nodes (the nodes left after
 // shorts are joined, the reference set removed).
+// Only the first `size` rows and columns are used, and only they are cleared:
+// the solution runs twice for every analysis of a sweep.
 struct Network {
     int size = 0;
-    std::array<std::array<Siemens, maximumNodes>, maximumNodes> between{}; // off-diagonal, positive
-    std::array<Siemens, maximumNodes> toReference{};
-    std::array<Volts, maximumNodes> injected{};
+    std::array<std::array<Siemens, maximumNodes>, maximumNodes> between; // off-diagonal, positive
+    std::array<Siemens, maximumNodes> toReference;
+    int driveCount = 0;
+    std::array<std::array<Volts, maximumNodes>, maximumDrives> injected; // per drive, per node
+
+    void clear()
+    {
+        for (int i = 0; i < size; ++i) {
+            std::fill_n(between[i].begin(), size, Siemens{0});
+            toReference[i] = 0;
+        }
+        for (int d = 0; d < driveCount; ++d)
+            std::fill_n(injected[d].begin(), size, Volts{0});
+    }
 
     void connect(int a, int b, Siemens conductance)
     {
@@ -84,32 +101,33 @@ struct Network {
         return sum;
     }
 
-    // Eliminates the nodes in order, then substitutes back. Each node's
-    // diagonal is taken over the nodes not yet eliminated.
-    std::array<Volts, maximumNodes> solve()
+    // Eliminates the nodes in order, then substitutes back for each drive.
+    // Each node's diagonal is taken over the nodes not yet eliminated.
+    void solve(std::array<std::array<Volts, maximumNodes>, maximumDrives>& volts)
     {
-        std::array<Siemens, maximumNodes> pivot{};
+        std::array<Siemens, maximumNodes> inversePivot;
         for (int k = 0; k < size; ++k) {
-            pivot[k] = diagonal(k, k + 1);
+            inversePivot[k] = 1 / diagonal(k, k + 1);
             for (int i = k + 1; i < size; ++i) {
-                const Siemens share = between[i][k] / pivot[k];
+                const Siemens share = between[i][k] * inversePivot[k];
                 if (share == 0)
                     continue;
                 toReference[i] += share * toReference[k];
-                injected[i] += share * injected[k];
+                for (int d = 0; d < driveCount; ++d)
+                    injected[d][i] += share * injected[d][k];
                 for (int j = k + 1; j < size; ++j)
                     if (j != i)
                         between[i][j] += share * between[k][j];
             }
         }
-        std::array<Volts, maximumNodes> volts{};
-        for (int k = size - 1; k >= 0; --k) {
-            Volts sum = injected[k];
-            for (int j = k + 1; j < size; ++j)
-                sum += between[k][j] * volts[j];
-            volts[k] = sum / pivot[k];
+        for (int d = 0; d < driveCount; ++d) {
+            for (int k = size - 1; k >= 0; --k) {
+                Volts sum = injected[d][k];
+                for (int j = k + 1; j < size; ++j)
+                    sum += between[k][j] * volts[d][j];
+                volts[d][k] = sum * inversePivot[k];
+            }
         }
-        return volts;
     }
 };
 
@@ -134,7 +152,8 @@ std::optional<EngineError> circuitProblem(const Pad& pad)
     return std::nullopt;
 }
 
-std::optional<NodeVolts> solveDriven(const Pad& pad, Port driven, Volts amperes, const PortLoad* loads, int loadCount)
+void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Drive* drives, int driveCount,
+                 NodeVolts* solutions)
 {
     const int nodeCount = static_cast<int>(pad.nodeNames.size());
 
@@ -142,31 +161,33 @@ std::optional<NodeVolts> solveDriven(const Pad& pad, Port driven, Volts amperes,
     for (const Resistor& resistor : pad.resistors)
         if (resistor.ohm == 0)
             shorted.join(resistor.from, resistor.to);
-    for (int i = 0; i < loadCount; ++i)
-        if (loads[i].ohm == 0)
-            shorted.join(loads[i].port.plus, loads[i].port.minus);
 
     NodeSets connected = shorted;
     for (const Resistor& resistor : pad.resistors)
         if (conducts(resistor.ohm))
             connected.join(resistor.from, resistor.to);
     for (int i = 0; i < loadCount; ++i)
-        if (conducts(loads[i].ohm))
-            connected.join(loads[i].port.plus, loads[i].port.minus);
-    if (connected.find(driven.plus) != connected.find(driven.minus))
-        return std::nullopt;
+        connected.join(loads[i].port.plus, loads[i].port.minus);
 
-    // The reference set: the driven minus terminal, what is shorted to it, and
-    // every part of the circuit not joined to it (held at 0 V).
-    const int referenceRoot = shorted.find(driven.minus);
-    const int drivenRoot = connected.find(driven.minus);
-    std::array<int, maximumNodes> unknownOf{};
-    std::array<int, maximumNodes> unknownOfRoot{};
+    // At 0 V: node 0 with what is shorted to it, and in each part of the
+    // circuit that nothing joins to node 0, its first node with what is
+    // shorted to that.
+    const int referenceRoot = shorted.find(reference);
+    const int referencePart = connected.find(reference);
+    std::array<int, maximumNodes> heldRootOfPart;
+    heldRootOfPart.fill(-1);
+    for (int node = 0; node < nodeCount; ++node)
+        if (const int part = connected.find(node); part != referencePart && heldRootOfPart[part] < 0)
+            heldRootOfPart[part] = shorted.find(node);
+
+    std::array<int, maximumNodes> unknownOf;
+    std::array<int, maximumNodes> unknownOfRoot;
     unknownOfRoot.fill(-1);
     Network network;
     for (int node = 0; node < nodeCount; ++node) {
         const int root = shorted.find(node);
-        if (root == referenceRoot || connected.find(node) != drivenRoot) {
+        const int part = connected.find(node);
+        if (root == referenceRoot || (part != referencePart && root == heldRootOfPart[part])) {
             unknownOf[node] = -1;
             continue;
         }
@@ -175,21 +196,26 @@ std::optional<NodeVolts> solveDriven(const Pad& pad, Port driven, Volts amperes,
         unknownOf[node] = unknownOfRoot[root];
     }
 
+    network.driveCount = driveCount;
+    network.clear();
     for (const Resistor& resistor : pad.resistors)
         if (conducts(resistor.ohm))
             network.connect(unknownOf[resistor.from], unknownOf[resistor.to], 1 / static_cast<Siemens>(resistor.ohm));
     for (int i = 0; i < loadCount; ++i)
-        if (conducts(loads[i].ohm))
-            network.connect(unknownOf[loads[i].port.plus], unknownOf[loads[i].port.minus],
-                            1 / static_cast<Siemens>(loads[i].ohm));
-    if (const int entry = unknownOf[driven.plus]; entry >= 0)
-        network.injected[entry] += amperes;
+        network.connect(unknownOf[loads[i].port.plus], unknownOf[loads[i].port.minus],
+                        1 / static_cast<Siemens>(loads[i].ohm));
+    for (int d = 0; d < driveCount; ++d) {
+        if (const int entry = unknownOf[drives[d].port.plus]; entry >= 0)
+            network.injected[d][entry] += drives[d].amperes;
+        if (const int exit = unknownOf[drives[d].port.minus]; exit >= 0)
+            network.injected[d][exit] -= drives[d].amperes;
+    }
 
-    const std::array<Volts, maximumNodes> unknownVolts = network.solve();
-    NodeVolts result;
-    for (int node = 0; node < nodeCount; ++node)
-        result.volts[node] = unknownOf[node] < 0 ? 0 : unknownVolts[unknownOf[node]];
-    return result;
+    std::array<std::array<Volts, maximumNodes>, maximumDrives> unknownVolts;
+    network.solve(unknownVolts);
+    for (int d = 0; d < driveCount; ++d)
+        for (int node = 0; node < nodeCount; ++node)
+            solutions[d].volts[node] = unknownOf[node] < 0 ? 0 : unknownVolts[d][unknownOf[node]];
 }
 
 } // namespace velkaro::rf

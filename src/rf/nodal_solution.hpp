@@ -1,8 +1,8 @@
 #pragma once
-// Inside the engine: the pad's circuit solved on its nodal matrix, with
-// terminations across its ports and a current driven into one of them. Any
-// topology of resistors between numbered nodes goes through here; no type
-// has algebra of its own.
+// Inside the engine: the pad's circuit solved on its nodal matrix, with a
+// resistor across each port from outside (a termination, a source's own
+// resistance) and currents driven into its ports. Any topology of resistors
+// between numbered nodes goes through here; no type has algebra of its own.
 
 #include "rf/pad.hpp"
 
@@ -12,21 +12,25 @@
 namespace velkaro::rf {
 
 // Enough for every type here and room for more; a pad with more nodes is refused.
-inline constexpr int maximumNodes = 12;
+inline constexpr int maximumNodes = 8;
 
 using Volts = long double;
 
-// A resistor across a port from outside the pad: a termination or a source's
-// own resistance.
+// A resistor across a port from outside the pad.
 struct PortLoad {
     Port port;
-    double ohm;
+    double ohm; // positive and finite
 };
 
-// The potential of every node of the pad, relative to the minus terminal of
-// the driven port.
+// A current driven into a port: in at plus, out at minus.
+struct Drive {
+    Port port;
+    Volts amperes;
+};
+
+// The potential of every node of the pad for one drive.
 struct NodeVolts {
-    std::array<Volts, maximumNodes> volts{};
+    std::array<Volts, maximumNodes> volts;
     Volts across(Port port) const { return volts[port.plus] - volts[port.minus]; }
 };
 
@@ -34,11 +38,10 @@ struct NodeVolts {
 // resistance that is negative or not a number), or nothing.
 std::optional<EngineError> circuitProblem(const Pad& pad);
 
-// The node potentials with `amperes` driven into `driven` (in at plus, out at
-// minus) and the loads in place; nothing when no current can flow between
-// the driven port's terminals (the port is open). The pad must have passed
-// circuitProblem.
-std::optional<NodeVolts> solveDriven(const Pad& pad, Port driven, Volts amperes, const PortLoad* loads,
-                                     int loadCount);
+// The node potentials for each drive on its own, the loads in place (one
+// elimination serves them all). Each driven port must carry a load. The pad
+// must have passed circuitProblem.
+void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Drive* drives, int driveCount,
+                 NodeVolts* solutions);
 
 } // namespace velkaro::rf

@@ -42,18 +42,20 @@ double excessOverMean(double ro, double other)
     return rootRo * (ro - other) / (rootRo + std::sqrt(other));
 }
 
-// The loss as a voltage ratio in nepers and the hyperbolic functions of it.
+// The loss as a voltage ratio in nepers and the hyperbolic functions of it,
+// all from one e^N - 1 (10^(L/20) - 1), which keeps its digits for small
+// losses: sinh N = e (e + 2) / (2 (e + 1)) and cosh N - 1 = e^2 / (2 (e + 1)).
 struct LossFunctions {
     double sinhN;
-    double coshNMinus1; // cosh N - 1 = 2 sinh^2(N / 2), without the cancellation
-    double expNMinus1;  // 10^(L/20) - 1
+    double coshNMinus1;
+    double expNMinus1;
 };
 
 LossFunctions lossFunctions(double lossDb)
 {
-    const double nepers = lossDb / decibelsPerNeper;
-    const double halfSinh = std::sinh(nepers / 2);
-    return {std::sinh(nepers), 2 * halfSinh * halfSinh, std::expm1(nepers)};
+    const double e = std::expm1(lossDb / decibelsPerNeper);
+    const double twiceExpN = 2 * (e + 1);
+    return {e * ((e + 2) / twiceExpN), e * (e / twiceExpN), e};
 }
 
 // A series arm of the T: (Ro c + (Ro - r)) / sinh N; the arm on the smaller
@@ -133,6 +135,8 @@ std::vector<double> armsFor(PadType type, Terminations r, const LossFunctions& f
 // their digits.
 double minimumLossNepers(Terminations r)
 {
+    if (r.ro1 == r.ro2)
+        return 0;
     const double excess = (r.larger() - r.smaller()) / r.smaller(); // t - 1
     const double rootRatio = std::sqrt(r.larger() / r.smaller());
     return std::log1p(excess / (rootRatio + 1) + std::sqrt(excess));

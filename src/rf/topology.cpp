@@ -11,8 +11,8 @@ namespace velkaro::rf {
 namespace {
 
 struct Placement {
-    const char* name;
-    const char* role;
+    std::string_view name;
+    std::string_view role;
     Node from;
     Node to;
 };
@@ -116,17 +116,20 @@ Layout lLayout(double ro1, double ro2)
              {"Rl2", largerAtPort1 ? "shunt, port 2" : "shunt, port 1", shuntNode, ground}}};
 }
 
-Layout layoutOf(PadType type, double ro1, double ro2)
+// Each layout is built once: a sweep makes a million pads from them.
+const Layout& layoutOf(PadType type, double ro1, double ro2)
 {
+    static const Layout t = tLayout(), pi = piLayout(), h = hLayout(), o = oLayout(), bridgedT = bridgedTLayout();
+    static const Layout lLargerAtPort1 = lLayout(2, 1), lLargerAtPort2 = lLayout(1, 2);
     switch (type) {
-    case PadType::T: return tLayout();
-    case PadType::Pi: return piLayout();
-    case PadType::H: return hLayout();
-    case PadType::O: return oLayout();
-    case PadType::BridgedT: return bridgedTLayout();
-    case PadType::L: return lLayout(ro1, ro2);
+    case PadType::T: return t;
+    case PadType::Pi: return pi;
+    case PadType::H: return h;
+    case PadType::O: return o;
+    case PadType::BridgedT: return bridgedT;
+    case PadType::L: return ro1 > ro2 ? lLargerAtPort1 : lLargerAtPort2;
     }
-    return tLayout();
+    return t;
 }
 
 bool isPositiveFinite(double value) { return value > 0 && value < open; }
@@ -175,19 +178,20 @@ Result<Pad> makePad(PadType type, double ro1, double ro2, const std::vector<doub
 {
     if (auto problem = terminationProblem(type, ro1, ro2))
         return *problem;
-    Layout layout = layoutOf(type, ro1, ro2);
+    const Layout& layout = layoutOf(type, ro1, ro2);
     if (ohms.size() != layout.placements.size())
         return EngineError{"a " + std::string(padTypeName(type)) + " pad has " +
                            std::to_string(layout.placements.size()) + " resistors, not " +
                            std::to_string(ohms.size())};
-    Pad pad{type, ro1, ro2, layout.port1, layout.port2, std::move(layout.nodeNames), {}};
+    Pad pad{type, ro1, ro2, layout.port1, layout.port2, layout.nodeNames, {}};
     pad.resistors.reserve(ohms.size());
     for (std::size_t i = 0; i < ohms.size(); ++i) {
         const Placement& placement = layout.placements[i];
         if (!isResistance(ohms[i]))
             return EngineError{std::string(placement.name) + " = " + formatForMessage(ohms[i]) +
                                " ohm is not a resistance (0 for a short, open for none)"};
-        pad.resistors.push_back({placement.name, placement.role, placement.from, placement.to, ohms[i]});
+        pad.resistors.push_back(
+            {std::string(placement.name), std::string(placement.role), placement.from, placement.to, ohms[i]});
     }
     return pad;
 }

@@ -16,7 +16,10 @@ using namespace velkaro::rf;
 
 namespace {
 
-constexpr double closeRelative = 1e-14;
+// The port resistances come from the terminated pad's transfer resistances,
+// Ri = Z Ro / (Ro - Z): a port far from its termination (1.2 Mohm at 1 ohm)
+// gives up a few digits of the long double solution.
+constexpr double closeRelative = 1e-13;
 
 void expectClose(double actual, double expected, double relative = closeRelative)
 {
@@ -99,11 +102,13 @@ TEST_P(SeriesParallel, BalancedPadsBehaveAsTheirUnbalancedTwins)
         padOf(PadType::H, row.ro1, row.ro2, {row.a1 * 0.25, row.a1 * 0.75, row.a2 * 0.5, row.a2 * 0.5, row.a3}));
     expectClose(h.port1.resistance, t.port1.resistance, 1e-13);
     expectClose(h.port2.resistance, t.port2.resistance, 1e-13);
-    expectClose(h.lossDb, t.lossDb, 1e-12);
+    // A balanced pad's port 2 voltage is the difference of two node
+    // potentials, 1e-10 of them at 1 Mohm to 1 ohm and 130 dB.
+    expectClose(h.lossDb, t.lossDb, 1e-11);
     const Analysis pi = analysisOf(padOf(PadType::Pi, row.ro1, row.ro2, {row.a1, row.a2, row.a3}));
     const Analysis o = analysisOf(padOf(PadType::O, row.ro1, row.ro2, {row.a1, row.a2, row.a3 * 0.4, row.a3 * 0.6}));
     expectClose(o.port1.resistance, pi.port1.resistance, 1e-13);
-    expectClose(o.lossDb, pi.lossDb, 1e-12);
+    expectClose(o.lossDb, pi.lossDb, 1e-11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, SeriesParallel, ::testing::ValuesIn(mismatchedArms),
