@@ -39,7 +39,7 @@ public:
     bool wanted() const override;
     std::unique_ptr<SectionFigures> compute(
         const NetworkReport& network, std::vector<std::string>& errors) const override;
-    void writeText(const SectionFigures&, std::string&) const override {}
+    void writeText(const SectionFigures&, TextBuffer&) const override {}
     void writeJson(const SectionFigures&, JsonObject&) const override {}
     std::vector<std::string> csvColumns() const override { return {}; }
     void writeCsv(const SectionFigures*, CsvRow&) const override {}
