@@ -9,7 +9,9 @@ find_package(CLI11 CONFIG QUIET)
 find_package(nlohmann_json 3 REQUIRED)
 
 velkaro_layer(NAME console)
-velkaro_layer(NAME rf)
+# The yield run spreads its builds over every core.
+find_package(Threads REQUIRED)
+velkaro_layer(NAME rf LIBRARIES Threads::Threads)
 velkaro_layer(NAME model USES console)
 velkaro_layer(NAME layout USES console)
 velkaro_layer(NAME formulas USES console model)

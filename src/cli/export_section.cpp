@@ -145,7 +145,7 @@ std::unique_ptr<SectionFigures> ExportSection::compute(const NetworkReport& netw
                                        chosen->build.arms,
                                        chosen->build.analysis,
                                        network.wantedLossDb,
-                                       "chosen from " + chosen->description};
+                                       "chosen together from " + chosen->description};
             pads_.push_back(std::move(built));
             return nullptr;
         }

@@ -66,6 +66,9 @@ public:
             resistor.string("name", pad.resistors[i].name);
             resistor.string("role", pad.resistors[i].role);
             resistor.number("ohm", pad.resistors[i].ohm);
+            for (std::size_t s = 0; s < sections_.size(); ++s)
+                if (report.sections[s])
+                    sections_[s]->writeResistorJson(*report.sections[s], i, resistor);
             out.append('}');
         }
         out.append(']');

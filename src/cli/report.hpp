@@ -17,7 +17,7 @@ namespace velkaro::cli {
 // A pad as built from standard parts that a section chose for a network.
 struct ChosenValues {
     rf::StandardBuild build;  // the parts of each arm, the pad as built and its analysis
-    std::string description;  // how they were chosen: "E96, one part per arm, chosen together"
+    std::string description;  // where they were chosen from: "E96, one part per arm"
 };
 
 // What a section (see section.hpp) worked out for one network.

@@ -42,6 +42,10 @@ public:
     // JSON: fields added to the network's object (see JsonObject).
     virtual void writeJson(const SectionFigures& figures, JsonObject& network) const = 0;
 
+    // JSON: fields added to the object of the network's resistor of that
+    // index; none unless the section has figures per resistor.
+    virtual void writeResistorJson(const SectionFigures&, std::size_t /*resistor*/, JsonObject& /*object*/) const {}
+
     // CSV: the section's columns, and its fields for one network (empty
     // fields when `figures` is null).
     virtual std::vector<std::string> csvColumns() const = 0;

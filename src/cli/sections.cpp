@@ -6,9 +6,13 @@
 
 namespace velkaro::cli {
 
+std::unique_ptr<Section> makeBuildableSection();
+
 std::vector<std::unique_ptr<Section>> makeSections()
 {
     std::vector<std::unique_ptr<Section>> sections;
+    sections.push_back(makeBuildableSection());
+    // After the sections that may choose standard values, whose pad it writes.
     sections.push_back(makeExportSection());
     return sections;
 }

@@ -59,6 +59,8 @@ public:
         key(name);
         appendJsonString(out_, value);
     }
+    // The buffer, for a value the caller writes after key().
+    TextBuffer& text() { return out_; }
 
 private:
     TextBuffer& out_;

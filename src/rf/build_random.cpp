@@ -6,31 +6,31 @@ namespace velkaro::rf {
 
 namespace {
 
-constexpr double twoToMinus53 = 0x1.0p-53;
 constexpr double ln2 = 0.69314718055994530942;
 constexpr double sqrtHalf = 0.70710678118654752440;
 // Three standard deviations: the tolerance is 3 sigma.
 constexpr double sigmasPerTolerance = 3;
 
-std::seed_seq blockSeed(std::uint64_t seed, std::uint64_t block)
-{
-    auto low = [](std::uint64_t word) { return static_cast<std::uint32_t>(word); };
-    auto high = [](std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); };
-    return std::seed_seq{low(seed), high(seed), low(block), high(block)};
-}
+constexpr std::uint64_t goldenGamma = 0x9E3779B97F4A7C15;
 
 } // namespace
 
-BlockGenerator::BlockGenerator(std::uint64_t seed, std::uint64_t block)
+std::uint64_t splitMix64(std::uint64_t& state)
 {
-    std::seed_seq sequence = blockSeed(seed, block);
-    engine_.seed(sequence);
+    std::uint64_t z = (state += goldenGamma);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
 }
 
-double BlockGenerator::uniformSymmetric()
+BlockGenerator::BlockGenerator(std::uint64_t seed, std::uint64_t block)
 {
-    double unit = static_cast<double>(engine_() >> 11) * twoToMinus53; // [0, 1)
-    return 2 * unit - 1;
+    // Block b takes SplitMix64's outputs 4b + 1 .. 4b + 4 from a start the
+    // seed gives: distinct blocks never share a state.
+    std::uint64_t mixedSeed = seed;
+    std::uint64_t start = splitMix64(mixedSeed) + goldenGamma * state_.size() * block;
+    for (std::uint64_t& word : state_)
+        word = splitMix64(start);
 }
 
 double BlockGenerator::gaussianWithinOne()

@@ -21,13 +21,16 @@ struct SeriesRequest {
 };
 
 struct PowerRequest {
-    double availableWatts;
+    double availableWatts = 0;
     SizeChoice sizes;
 };
 
+// The seed when none is given: a run is the same every time unless asked otherwise.
+inline constexpr std::uint64_t defaultSeed = 1;
+
 struct YieldOptions {
-    std::uint64_t builds;
-    std::uint64_t seed;
+    std::uint64_t builds = 0;
+    std::uint64_t seed = defaultSeed;
     Distribution distribution = Distribution::Uniform;
     std::optional<BuildSpec> spec;
     unsigned threads = 0;

@@ -26,6 +26,58 @@ double reflectionMagnitude(double ri, double ro);
 // The most resistors any type has (the H pad's five).
 inline constexpr std::size_t maxResistors = 5;
 
+// The closed forms, inline so that the yield run's loops over many builds
+// compile to straight arithmetic.
+//
+// T: series r1 at port 1, series r2 at port 2, shunt r3 between them.
+inline PadFigures tClosedForm(double ro1, double ro2, double r1, double r2, double r3)
+{
+    double towardsLoad = r2 + ro2;
+    double behindPort1 = r3 * towardsLoad / (r3 + towardsLoad); // r3 || (r2 + ro2)
+    double ri1 = r1 + behindPort1;
+    double towardsSource = r1 + ro1;
+    double ri2 = r2 + r3 * towardsSource / (r3 + towardsSource);
+    // The source voltage over the load voltage: the source divides across
+    // ro1 + ri1, the middle node across r2 + ro2.
+    double sourceOverLoad = (ro1 + ri1) * (r3 + towardsLoad) / (r3 * ro2);
+    // Available power Vs^2 / 4 ro1 over delivered V2^2 / ro2.
+    double lossRatio = sourceOverLoad * sourceOverLoad * ro2 / (4 * ro1);
+    return {ri1, ri2, lossRatio};
+}
+
+// Pi: shunt r1 at port 1, shunt r2 at port 2, series r3 between them.
+inline PadFigures piClosedForm(double ro1, double ro2, double r1, double r2, double r3)
+{
+    double loadSide = r2 * ro2 / (r2 + ro2); // r2 || ro2
+    double ri1 = r1 * (r3 + loadSide) / (r1 + r3 + loadSide);
+    double sourceSide = r1 * ro1 / (r1 + ro1);
+    double ri2 = r2 * (r3 + sourceSide) / (r2 + r3 + sourceSide);
+    double sourceOverLoad = (ro1 + ri1) * (r3 + loadSide) / (ri1 * loadSide);
+    double lossRatio = sourceOverLoad * sourceOverLoad * ro2 / (4 * ro1);
+    return {ri1, ri2, lossRatio};
+}
+
+// Bridged T: r1 from port 1 to the middle node, r2 from the middle node to
+// port 2, the bridge r3 from port 1 to port 2, the shunt r4 from the middle
+// node to ground. The middle node is eliminated from the nodal equations,
+// leaving the two-port admittance matrix.
+inline PadFigures bridgedTClosedForm(double ro1, double ro2, double r1, double r2, double r3, double r4)
+{
+    double g1 = 1 / r1, g2 = 1 / r2, g3 = 1 / r3, g4 = 1 / r4;
+    double middle = g1 + g2 + g4;
+    double y11 = g1 + g3 - g1 * g1 / middle;
+    double y22 = g2 + g3 - g2 * g2 / middle;
+    double y12 = -g3 - g1 * g2 / middle;
+    double gs = 1 / ro1, gl = 1 / ro2;
+    double ri1 = 1 / (y11 - y12 * y12 / (y22 + gl));
+    double ri2 = 1 / (y22 - y12 * y12 / (y11 + gs));
+    // With the source as a current vs gs into port 1: v2 = -y12 vs gs / det.
+    double determinant = (y11 + gs) * (y22 + gl) - y12 * y12;
+    double sourceOverLoad = determinant / (-y12 * gs);
+    double lossRatio = sourceOverLoad * sourceOverLoad * ro2 / (4 * ro1);
+    return {ri1, ri2, lossRatio};
+}
+
 // The figures of a pad of the type between ro1 and ro2 with these resistors
 // (in the type's order), every one positive and finite.
 PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<const double> ohms);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace velkaro::rf {
 
@@ -29,25 +30,23 @@ double worseReturnLoss(const Analysis& analysis)
 
 double lossError(double lossDb, double wantedDb) { return lossDb == wantedDb ? 0 : lossDb - wantedDb; }
 
-// Which of two builds the objective prefers: true when `a` is better than `b`.
+// How the objective ranks a build, smaller first: the coarse figures (in
+// their resolution steps, the return loss up to its ceiling), then the
+// exact ones, in the order of the preference.
+std::tuple<double, double, double, double> rank(const StandardBuild& build, Preference preference)
+{
+    double returnLoss = worseReturnLoss(build.analysis);
+    double error = std::fabs(build.lossErrorDb);
+    double returnLossStep = std::floor(std::min(returnLoss, returnLossCeilingDb) / returnLossResolutionDb);
+    double errorStep = std::floor(error / lossResolutionDb);
+    if (preference == Preference::ReturnLoss)
+        return {-returnLossStep, errorStep, -returnLoss, error};
+    return {errorStep, -returnLossStep, error, -returnLoss};
+}
+
 bool better(const StandardBuild& a, const StandardBuild& b, Preference preference)
 {
-    double rlA = worseReturnLoss(a.analysis), rlB = worseReturnLoss(b.analysis);
-    double errorA = std::fabs(a.lossErrorDb), errorB = std::fabs(b.lossErrorDb);
-    if (preference == Preference::ReturnLoss) {
-        double stepA = std::floor(rlA / returnLossResolutionDb), stepB = std::floor(rlB / returnLossResolutionDb);
-        if (stepA != stepB)
-            return stepA > stepB;
-        if (errorA != errorB)
-            return errorA < errorB;
-        return rlA > rlB;
-    }
-    double stepA = std::floor(errorA / lossResolutionDb), stepB = std::floor(errorB / lossResolutionDb);
-    if (stepA != stepB)
-        return stepA < stepB;
-    if (rlA != rlB)
-        return rlA > rlB;
-    return errorA < errorB;
+    return rank(a, preference) < rank(b, preference);
 }
 
 Result<StandardBuild> analyseBuild(const Pad& ideal, std::vector<ArmBuild> arms, double wantedLossDb)

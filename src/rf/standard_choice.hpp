@@ -3,22 +3,28 @@
 //
 // Each arm offers its neighbouring buildable values (standard_parts.hpp);
 // every combination of them is analysed, and the one that best meets the
-// objective is chosen:
+// objective is chosen. Two figures judge a build: the worse of its two
+// return losses, and its loss error (its loss against the wanted loss).
+// Each is first taken coarsely, the return loss in steps of 0.01 dB up to
+// a ceiling of 40 dB and the loss error in steps of 0.01 dB:
 //
-//   by return loss (the default): the larger worse return loss of the two
-//   ports wins; return losses that fall in the same hundredth of a dB count
-//   as equal, and then the smaller loss error wins (then the exact return
-//   loss, then the first found);
-//   by loss: the smaller loss error wins; errors in the same thousandth of
-//   a dB count as equal, and then the larger worse return loss wins (then
-//   the exact error).
+//   by return loss (the default): the larger coarse return loss wins, then
+//   the smaller coarse loss error, then the larger exact return loss, then
+//   the smaller exact loss error;
+//   by loss (--prefer loss): the smaller coarse loss error wins, then the
+//   larger coarse return loss, then the exact loss error, then the exact
+//   return loss.
 //
-// The resolutions keep a gain too small to measure in the first figure from
-// costing a real loss of the second. The arms rounded each to its nearest
-// value are one of the combinations searched, so the choice is never worse
-// than them by this order, and in particular never worse on both figures at
-// once: were it worse on the first figure it would share its resolution
-// step, and then be no worse on the second.
+// The steps keep a gain too small to measure in one figure from costing a
+// real loss of the other; the ceiling does the same for a match already
+// better than the connectors and cables around the pad reflect: past it, an
+// accurate loss is worth more.
+//
+// The arms rounded each to its nearest value are one of the combinations
+// searched, so the choice is never worse than them by this order, and in
+// particular never worse on both exact figures at once: were it worse on
+// both, it would have to tie on both coarse figures, and the first exact
+// figure would then rank it no better.
 //
 // The two halves of a balanced pad's split arm (H: Rt1a and Rt1b, Rt2a and
 // Rt2b; O: Rp3a and Rp3b) take the same value, so the pad stays balanced.
@@ -33,7 +39,8 @@ namespace velkaro::rf {
 enum class Preference { ReturnLoss, Loss };
 
 inline constexpr double returnLossResolutionDb = 0.01;
-inline constexpr double lossResolutionDb = 0.001;
+inline constexpr double returnLossCeilingDb = 40;
+inline constexpr double lossResolutionDb = 0.01;
 
 struct StandardBuild {
     std::vector<ArmBuild> arms; // per resistor, in the pad's order

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <thread>
 
@@ -20,39 +21,63 @@ using BuildFigures = std::array<double, figureCount>;
 
 constexpr std::size_t histogramBins = 1 << 12;
 
+// How many builds are drawn and then worked out together: enough for the
+// compiler to pipeline the divisions of independent builds, few enough to
+// stay in the first-level cache.
+constexpr std::size_t batchSize = 128;
+
+// The arms of the type's closed form (three for the T and Pi families, four
+// for the bridged T), one row per arm, one column per build of the batch.
+struct Batch {
+    std::array<std::array<double, batchSize>, maxResistors> resistor;
+    std::array<std::array<double, batchSize>, 4> arm;
+    std::array<std::array<double, batchSize>, figureCount> figure;
+};
+
+enum class Family { T, Pi, BridgedT, Nodal };
+
 // Draws builds of the pad: the parts of each arm within their tolerance.
 class BuildDrawer {
 public:
     explicit BuildDrawer(const YieldRequest& request) : request_(request)
     {
-        closedForm_ = request.ro1 != request.ro2 || request.type != PadType::L;
+        bool bought = request.ro1 != request.ro2 || request.type != PadType::L;
         for (const ArmBuild& arm : request.arms)
             for (double part : arm.parts())
-                closedForm_ = closedForm_ && part > 0 && std::isfinite(part);
+                bought = bought && part > 0 && std::isfinite(part);
+        family_ = !bought ? Family::Nodal
+                  : request.type == PadType::Pi || request.type == PadType::O ? Family::Pi
+                  : request.type == PadType::BridgedT                         ? Family::BridgedT
+                                                                              : Family::T;
     }
 
-    // Calls take(figures) for each build of the block.
+    // Calls take(figures) for each build of the block, in order.
     template <class Take>
     void drawBlock(std::uint64_t block, std::uint64_t count, Take&& take) const
     {
         BlockGenerator generator(request_.seed, block);
-        if (request_.distribution == Distribution::Gaussian)
-            drawAll(count, [&] { return generator.gaussianWithinOne(); }, take);
-        else
-            drawAll(count, [&] { return generator.uniformSymmetric(); }, take);
+        Batch batch;
+        for (std::uint64_t done = 0; done < count; done += batchSize) {
+            std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(batchSize, count - done));
+            if (request_.distribution == Distribution::Gaussian)
+                drawResistors(batch, size, [&] { return generator.gaussianWithinOne(); });
+            else
+                drawResistors(batch, size, [&] { return generator.uniformSymmetric(); });
+            workOut(batch, size);
+            for (std::size_t i = 0; i < size; ++i)
+                take(BuildFigures{batch.figure[Reflection1][i], batch.figure[Reflection2][i],
+                                  batch.figure[LossRatio][i]});
+        }
     }
 
 private:
-    template <class Deviation, class Take>
-    void drawAll(std::uint64_t count, Deviation&& deviation, Take& take) const
+    template <class Deviation>
+    void drawResistors(Batch& batch, std::size_t size, Deviation&& deviation) const
     {
-        std::array<double, maxResistors> ohms{};
         std::size_t resistors = request_.arms.size();
-        for (std::uint64_t build = 0; build < count; ++build) {
+        for (std::size_t i = 0; i < size; ++i)
             for (std::size_t r = 0; r < resistors; ++r)
-                ohms[r] = drawArm(request_.arms[r], deviation);
-            take(figuresOf(std::span<const double>(ohms.data(), resistors)));
-        }
+                batch.resistor[r][i] = drawArm(request_.arms[r], deviation);
     }
 
     template <class Deviation>
@@ -65,23 +90,89 @@ private:
         return arm.connection == Connection::Series ? first + second : first * second / (first + second);
     }
 
-    BuildFigures figuresOf(std::span<const double> ohms) const
+    // The closed form's arms from the pad's resistors: the H and O add the
+    // halves of a split arm, the L is a T with a short where it has no arm.
+    void toClosedFormArms(Batch& batch, std::size_t size) const
     {
-        PadFigures figures{};
-        if (closedForm_) {
-            figures = closedFormFigures(request_.type, request_.ro1, request_.ro2, ohms);
-        } else {
+        auto& r = batch.resistor;
+        auto& arm = batch.arm;
+        for (std::size_t i = 0; i < size; ++i) {
+            switch (request_.type) {
+            case PadType::H:
+                arm[0][i] = r[0][i] + r[1][i];
+                arm[1][i] = r[2][i] + r[3][i];
+                arm[2][i] = r[4][i];
+                break;
+            case PadType::O:
+                arm[0][i] = r[0][i];
+                arm[1][i] = r[1][i];
+                arm[2][i] = r[2][i] + r[3][i];
+                break;
+            case PadType::L: {
+                bool seriesAtPort1 = request_.ro1 > request_.ro2;
+                arm[0][i] = seriesAtPort1 ? r[0][i] : 0;
+                arm[1][i] = seriesAtPort1 ? 0 : r[0][i];
+                arm[2][i] = r[1][i];
+                break;
+            }
+            default:
+                for (std::size_t a = 0; a < request_.arms.size(); ++a)
+                    arm[a][i] = r[a][i];
+            }
+        }
+    }
+
+    template <class ClosedForm>
+    void figuresOfBatch(Batch& batch, std::size_t size, ClosedForm&& closedForm) const
+    {
+        double ro1 = request_.ro1, ro2 = request_.ro2;
+        for (std::size_t i = 0; i < size; ++i) {
+            PadFigures figures = closedForm(i);
+            batch.figure[Reflection1][i] = std::fabs(figures.ri1 - ro1) / (figures.ri1 + ro1);
+            batch.figure[Reflection2][i] = std::fabs(figures.ri2 - ro2) / (figures.ri2 + ro2);
+            batch.figure[LossRatio][i] = figures.lossRatio;
+        }
+    }
+
+    void workOut(Batch& batch, std::size_t size) const
+    {
+        double ro1 = request_.ro1, ro2 = request_.ro2;
+        const auto& a = batch.arm;
+        switch (family_) {
+        case Family::T:
+            toClosedFormArms(batch, size);
+            figuresOfBatch(batch, size, [&](std::size_t i) { return tClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
+            break;
+        case Family::Pi:
+            toClosedFormArms(batch, size);
+            figuresOfBatch(batch, size, [&](std::size_t i) { return piClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
+            break;
+        case Family::BridgedT:
+            toClosedFormArms(batch, size);
+            figuresOfBatch(batch, size, [&](std::size_t i) {
+                return bridgedTClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i], a[3][i]);
+            });
+            break;
+        case Family::Nodal:
             // A short or an open arm: rare and slow, through the engine. The
             // nominal pad was analysed before, so its builds analyse too.
-            Result<PadFigures> solved = padFigures(request_.type, request_.ro1, request_.ro2, ohms);
-            figures = solved ? *solved : PadFigures{open, open, open};
+            for (std::size_t i = 0; i < size; ++i) {
+                std::array<double, maxResistors> ohms{};
+                for (std::size_t r = 0; r < request_.arms.size(); ++r)
+                    ohms[r] = batch.resistor[r][i];
+                Result<PadFigures> solved = padFigures(request_.type, ro1, ro2,
+                                                       std::span<const double>(ohms.data(), request_.arms.size()));
+                PadFigures figures = solved ? *solved : PadFigures{open, open, open};
+                batch.figure[Reflection1][i] = reflectionMagnitude(figures.ri1, ro1);
+                batch.figure[Reflection2][i] = reflectionMagnitude(figures.ri2, ro2);
+                batch.figure[LossRatio][i] = figures.lossRatio;
+            }
+            break;
         }
-        return {reflectionMagnitude(figures.ri1, request_.ro1), reflectionMagnitude(figures.ri2, request_.ro2),
-                figures.lossRatio};
     }
 
     const YieldRequest& request_;
-    bool closedForm_ = true;
+    Family family_ = Family::T;
 };
 
 // Runs work(block, count, worker) for every block on `threads` threads, each
@@ -150,9 +241,13 @@ RankedBin locate(const std::uint64_t* histogram, std::uint64_t rank)
 }
 
 struct Collecting {
-    // Per figure and wanted percentile, the builds in that percentile's bin.
+    // Per figure and wanted bin, the builds in that bin.
     std::array<std::array<std::vector<double>, reportedPercentiles.size()>, figureCount> kept;
 };
+
+// For each figure and bin, which of the figure's wanted bins it is, if any.
+constexpr std::uint8_t notWanted = 0xff;
+using WantedBins = std::array<std::array<std::uint8_t, histogramBins>, figureCount>;
 
 double lossDb(double ratio) { return 10 * std::log10(ratio); }
 double returnLossDb(double reflection) { return -20 * std::log10(reflection); }
@@ -200,15 +295,22 @@ Result<YieldResult> runYield(const YieldRequest& request)
             wanted[figure][p] = locate(&total.histogram[figure * histogramBins], rank);
         }
 
-    // Second pass: keep the builds in the wanted bins.
+    // Second pass: keep the builds in the wanted bins (two percentiles may
+    // share one).
+    auto slots = std::make_unique<WantedBins>();
+    for (auto& figureSlots : *slots)
+        figureSlots.fill(notWanted);
+    for (std::size_t figure = 0; figure < figureCount; ++figure)
+        for (std::size_t p = 0; p < reportedPercentiles.size(); ++p)
+            if ((*slots)[figure][wanted[figure][p].bin] == notWanted)
+                (*slots)[figure][wanted[figure][p].bin] = static_cast<std::uint8_t>(p);
     std::vector<Collecting> collected = overAllBlocks(
         request.builds, threads, Collecting{}, [&](std::uint64_t block, std::uint64_t count, Collecting& collecting) {
             drawer.drawBlock(block, count, [&](const BuildFigures& build) {
                 for (std::size_t figure = 0; figure < figureCount; ++figure) {
-                    std::size_t bin = binnings[figure].bin(build[figure]);
-                    for (std::size_t p = 0; p < reportedPercentiles.size(); ++p)
-                        if (wanted[figure][p].bin == bin)
-                            collecting.kept[figure][p].push_back(build[figure]);
+                    std::uint8_t slot = (*slots)[figure][binnings[figure].bin(build[figure])];
+                    if (slot != notWanted)
+                        collecting.kept[figure][slot].push_back(build[figure]);
                 }
             });
         });
@@ -216,9 +318,10 @@ Result<YieldResult> runYield(const YieldRequest& request)
     std::array<PercentileValues, figureCount> linear{};
     for (std::size_t figure = 0; figure < figureCount; ++figure)
         for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {
+            std::uint8_t slot = (*slots)[figure][wanted[figure][p].bin];
             std::vector<double> bin;
             for (Collecting& part : collected)
-                bin.insert(bin.end(), part.kept[figure][p].begin(), part.kept[figure][p].end());
+                bin.insert(bin.end(), part.kept[figure][slot].begin(), part.kept[figure][slot].end());
             auto nth = bin.begin() + static_cast<std::ptrdiff_t>(wanted[figure][p].rankInBin - 1);
             std::nth_element(bin.begin(), nth, bin.end());
             linear[figure][p] = *nth;

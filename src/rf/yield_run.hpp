@@ -35,11 +35,11 @@ inline constexpr std::uint64_t buildsPerBlock = 1 << 16;
 inline constexpr std::uint64_t maxBuilds = 1'000'000'000;
 
 struct YieldRequest {
-    PadType type;
-    double ro1;
-    double ro2;
+    PadType type = PadType::T;
+    double ro1 = 0;
+    double ro2 = 0;
     std::vector<ArmBuild> arms; // the pad's resistors in their order, each of its parts
-    double tolerance;           // of every part, a fraction: 0.01 for 1 %
+    double tolerance = 0;       // of every part, a fraction: 0.01 for 1 %
     Distribution distribution = Distribution::Uniform;
     std::uint64_t builds = 0; // 1 .. maxBuilds
     std::uint64_t seed = 0;

@@ -46,9 +46,6 @@ def check_the_done_command(velkaro, scratch):
     case = "the example of the README"
     done = run(velkaro, design("--series", "E96", "--spice", "-", "--touchstone", "pad.s2p", "--svg", "pad.svg"),
                scratch)
-    if "unknown option --series" in done.stderr:
-        print("NOT RUN with --series, which this program does not have yet")
-        done = run(velkaro, design("--spice", "-", "--touchstone", "pad.s2p", "--svg", "pad.svg"), scratch)
     if done.returncode != 0:
         fail(case, "status %d: %s" % (done.returncode, done.stderr))
         return

@@ -132,12 +132,8 @@ CASES = [
 def main():
     velkaro = os.path.abspath(sys.argv[1])
     reason = headless_chromium.why_it_cannot_start()
-    has_series = "--series" in subprocess.run([velkaro, "design", "--help"], capture_output=True, text=True).stdout
     with tempfile.TemporaryDirectory() as scratch:
         for case, arguments, chosen in CASES:
-            if chosen and not has_series:
-                print("NOT RUN: %s, velkaro design has no --series option yet" % case)
-                continue
             path = os.path.join(scratch, case + ".svg")
             full = ["design", *arguments, "--svg", path, "--format", "json"]
             done = subprocess.run([velkaro, *full], capture_output=True, text=True, cwd=scratch)

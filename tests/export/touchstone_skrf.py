@@ -183,11 +183,8 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for name, arguments, options in CASES:
             run_case(velkaro, scratch, name, arguments, options, chosen=False)
-        if "--series" in subprocess.run([velkaro, "design", "--help"], capture_output=True, text=True).stdout:
-            for name, arguments, options in CHOSEN_CASES:
-                run_case(velkaro, scratch, name, arguments, options, chosen=True)
-        else:
-            print("NOT RUN: the chosen-values cases, velkaro design has no --series option yet")
+        for name, arguments, options in CHOSEN_CASES:
+            run_case(velkaro, scratch, name, arguments, options, chosen=True)
     if FAILURES:
         print("%d failures" % len(FAILURES))
         return 1

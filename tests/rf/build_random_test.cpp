@@ -6,13 +6,18 @@
 
 using namespace velkaro::rf;
 
-TEST(BuildRandom, TheGeneratorIsTheStandardsMersenneTwister)
+// The published test vectors of both generators.
+TEST(BuildRandom, TheGeneratorsAreXoshiro256PlusPlusAndSplitMix64)
 {
-    // The value the C++ standard requires of the 10000th output of a
-    // default-constructed std::mt19937_64.
-    std::mt19937_64 engine;
-    engine.discard(9999);
-    EXPECT_EQ(engine(), 9981545732273789042ull);
+    BlockGenerator xoshiro(std::array<std::uint64_t, 4>{1, 2, 3, 4});
+    for (std::uint64_t expected : {41943041ull, 58720359ull, 3588806011781223ull, 3591011842654386ull,
+                                   9228616714210784205ull, 9973669472204895162ull, 14011001112246962877ull,
+                                   12406186145184390807ull, 15849039046786891736ull, 10450023813501588000ull})
+        EXPECT_EQ(xoshiro.raw(), expected);
+    std::uint64_t state = 1234567;
+    for (std::uint64_t expected : {6457827717110365317ull, 3203168211198807973ull, 9817491932198370423ull,
+                                   4593380528125082431ull, 16408922859458223821ull})
+        EXPECT_EQ(splitMix64(state), expected);
 }
 
 // The first draws of two streams, recorded once: a standard library or a
@@ -25,7 +30,7 @@ TEST(BuildRandom, EachBlockHasItsOwnStreamFixedByTheSeedAndTheBlock)
     EXPECT_NE(first, c.raw());
     EXPECT_NE(first, d.raw());
     BlockGenerator recorded(42, 7);
-    EXPECT_EQ(recorded.raw(), 7294200836100964692ull);
+    EXPECT_EQ(recorded.raw(), 5456055315174493317ull);
 }
 
 TEST(BuildRandom, UniformDrawsFillTheIntervalEvenly)

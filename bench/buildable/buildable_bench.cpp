@@ -1,0 +1,82 @@
+// Times the buildable-pad figures inside the engine: the joint choice of
+// standard values for a T and a Pi with --series E192 --parts 2, and the
+// yield run on one core and on every core. Prints one line per figure with
+// its target.
+
+#include "rf/buildable_pad.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using namespace velkaro::rf;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int repeats = 7;
+constexpr double choiceTargetMs = 50;
+constexpr double buildsPerSecondTarget = 20e6;
+
+template <class Work>
+double medianSeconds(Work work, int times = repeats)
+{
+    std::vector<double> seconds;
+    for (int i = 0; i < times; ++i) {
+        auto start = Clock::now();
+        work();
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+YieldRequest yieldOf(const Pad& pad, std::uint64_t builds, unsigned threads)
+{
+    YieldRequest request;
+    request.type = pad.type;
+    request.ro1 = pad.ro1;
+    request.ro2 = pad.ro2;
+    request.tolerance = 0.01;
+    for (const Resistor& resistor : pad.resistors)
+        request.arms.push_back({Connection::Single, resistor.ohm, 0});
+    request.builds = builds;
+    request.seed = 1;
+    request.spec = std::get<BuildSpec>(parseBuildSpec("rl>=20"));
+    request.threads = threads;
+    return request;
+}
+
+} // namespace
+
+int main()
+{
+    Pad t = designPad(PadType::T, 75, 50, 10).value();
+    Pad pi = designPad(PadType::Pi, 75, 50, 10).value();
+    double choice = medianSeconds([&] {
+        for (const Pad* pad : {&t, &pi})
+            if (!chooseStandardValues(*pad, 10, ESeries::E192, PartsPerArm::Two, Preference::ReturnLoss))
+                std::abort();
+    });
+    std::printf("joint choice, T and Pi, 75 to 50 ohm, 10 dB, E192, two parts: %.2f ms (target under %.0f ms)\n",
+                choice * 1e3, choiceTargetMs);
+
+    constexpr std::uint64_t oneCoreBuilds = 20'000'000;
+    double oneCore = medianSeconds([&] { runYield(yieldOf(t, oneCoreBuilds, 1)); }, 3);
+    double oneCoreRate = double(oneCoreBuilds) / oneCore;
+    std::printf("yield run, T, one core: %.1f million builds/s (target at least %.0f million)\n", oneCoreRate / 1e6,
+                buildsPerSecondTarget / 1e6);
+
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::uint64_t allCoreBuilds = oneCoreBuilds * cores;
+    double allCores = medianSeconds([&] { runYield(yieldOf(t, allCoreBuilds, cores)); }, 3);
+    double allCoreRate = double(allCoreBuilds) / allCores;
+    std::printf("yield run, T, %u cores: %.1f million builds/s, %.1f times one core\n", cores, allCoreRate / 1e6,
+                allCoreRate / oneCoreRate);
+
+    double piRate = double(oneCoreBuilds) / medianSeconds([&] { runYield(yieldOf(pi, oneCoreBuilds, 1)); }, 3);
+    std::printf("yield run, Pi, one core: %.1f million builds/s\n", piRate / 1e6);
+    return 0;
+}

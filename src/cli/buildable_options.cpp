@@ -1,0 +1,142 @@
+#include "cli/buildable_options.hpp"
+
+#include "rf/power_units.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace velkaro::cli {
+
+namespace {
+
+std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+
+constexpr double percent = 100;
+
+// The number of a percentage as a fraction, its "%" optional.
+Reading<double> readPercentage(std::string_view word)
+{
+    std::string_view number = word;
+    while (!number.empty() && number.back() == ' ')
+        number.remove_suffix(1);
+    if (number.ends_with('%'))
+        number.remove_suffix(1);
+    while (!number.empty() && number.back() == ' ')
+        number.remove_suffix(1);
+    Reading<double> reading = readFiniteNumber(number);
+    if (std::holds_alternative<std::string>(reading))
+        return quoted(word) + " is not a percentage";
+    return std::get<double>(reading) / percent;
+}
+
+} // namespace
+
+Reading<rf::ESeries> readSeries(std::string_view word)
+{
+    if (auto series = rf::parseSeries(word))
+        return *series;
+    return quoted(word) + " is not a series (E6, E12, E24, E48, E96 or E192)";
+}
+
+Reading<rf::PartsPerArm> readPartsPerArm(std::string_view word)
+{
+    if (word == "1")
+        return rf::PartsPerArm::One;
+    if (word == "2")
+        return rf::PartsPerArm::Two;
+    return quoted(word) + " is not a number of parts per arm (1 or 2)";
+}
+
+Reading<rf::Preference> readPreference(std::string_view word)
+{
+    if (word == "return-loss")
+        return rf::Preference::ReturnLoss;
+    if (word == "loss")
+        return rf::Preference::Loss;
+    return quoted(word) + " is not a preference (return-loss or loss)";
+}
+
+std::optional<std::string> powerProblem(std::string_view word)
+{
+    constexpr double anyTermination = 1;
+    auto power = rf::parseAvailablePower(word, anyTermination);
+    if (auto* error = std::get_if<rf::PowerError>(&power))
+        return error->message;
+    return std::nullopt;
+}
+
+Reading<std::vector<rf::ChipSize>> readChipSizes(std::string_view word)
+{
+    std::vector<std::string_view> names;
+    for (std::string_view rest = word;;) {
+        std::size_t comma = rest.find(',');
+        std::string_view name = rest.substr(0, comma);
+        if (!rf::findChipSize(name))
+            return quoted(name) + " is not a chip size (0402, 0603, 0805, 1206, 2010 or 2512)";
+        names.push_back(name);
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    // Each size once, in the table's order, smallest first.
+    std::vector<rf::ChipSize> sizes;
+    for (const rf::ChipSize& size : rf::chipSizes())
+        if (std::find(names.begin(), names.end(), size.name) != names.end())
+            sizes.push_back(size);
+    return sizes;
+}
+
+Reading<double> readTolerance(std::string_view word)
+{
+    Reading<double> fraction = readPercentage(word);
+    if (auto* value = std::get_if<double>(&fraction); value && !(*value >= 0 && *value < 1))
+        return quoted(word) + " is not a tolerance (0 % up to but not including 100 %)";
+    return fraction;
+}
+
+Reading<double> readDerating(std::string_view word)
+{
+    Reading<double> fraction = readPercentage(word);
+    if (auto* value = std::get_if<double>(&fraction); value && !(*value > 0 && *value <= 1))
+        return quoted(word) + " is not a derating (above 0 % up to 100 % of the rated power)";
+    return fraction;
+}
+
+Reading<std::uint64_t> readBuildCount(std::string_view word)
+{
+    Reading<double> number = readFiniteNumber(word);
+    const std::string limits = "a whole number from 1 to " + std::to_string(rf::maxBuilds);
+    auto* value = std::get_if<double>(&number);
+    if (!value || *value != std::floor(*value) || *value < 1 || *value > static_cast<double>(rf::maxBuilds))
+        return quoted(word) + " is not a number of builds (" + limits + ")";
+    return static_cast<std::uint64_t>(*value);
+}
+
+Reading<std::uint64_t> readSeed(std::string_view word)
+{
+    std::uint64_t seed = 0;
+    auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), seed);
+    if (status != std::errc() || end != word.data() + word.size() || word.empty())
+        return quoted(word) + " is not a seed (a whole number from 0 to 18446744073709551615)";
+    return seed;
+}
+
+Reading<rf::Distribution> readDistribution(std::string_view word)
+{
+    if (word == "uniform")
+        return rf::Distribution::Uniform;
+    if (word == "gauss")
+        return rf::Distribution::Gaussian;
+    return quoted(word) + " is not a distribution (uniform or gauss)";
+}
+
+Reading<rf::BuildSpec> readSpec(std::string_view word)
+{
+    auto spec = rf::parseBuildSpec(word);
+    if (auto* error = std::get_if<rf::SpecError>(&spec))
+        return error->message;
+    return std::get<rf::BuildSpec>(spec);
+}
+
+} // namespace velkaro::cli

@@ -1,0 +1,612 @@
+// The buildable pad: standard values chosen together (--series, --parts,
+// --prefer), the power in every resistor both ways round and the chip size
+// each needs (--power, --rating, --derate), and the worst case and yield over
+// the parts' tolerance (--tolerance, --yield, --seed, --distribution,
+// --spec). The figures are those of the pad as built from the chosen values
+// when --series is given, and of the ideal pad otherwise.
+
+#include "cli/buildable_options.hpp"
+#include "cli/common_options.hpp"
+#include "cli/engineering_notation.hpp"
+#include "cli/section.hpp"
+
+#include "rf/power_units.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkaro::cli {
+
+namespace {
+
+constexpr std::string_view indent = "  ";
+constexpr std::string_view columnGap = "   ";
+constexpr double percent = 100;
+
+struct BuildableFigures : SectionFigures {
+    std::vector<std::string> names; // the resistors', in the pad's order
+    rf::BuildableReport report;
+    std::string choice; // how the standard values were chosen, for the exports
+
+    std::optional<ChosenValues> chosenValues() const override
+    {
+        if (!report.choice)
+            return std::nullopt;
+        return ChosenValues{report.choice->chosen, choice};
+    }
+};
+
+// "E96, one part per arm"
+std::string choiceDescription(const rf::SeriesRequest& request)
+{
+    const bool pairs = request.parts == rf::PartsPerArm::Two;
+    return std::string(rf::seriesName(request.series)) + (pairs ? ", one part or a pair per arm" : ", one part per arm");
+}
+
+// Rows of cells printed in aligned columns, each row indented.
+void appendTable(TextBuffer& out, const std::vector<std::vector<std::string>>& rows)
+{
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows)
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            widths.resize(std::max(widths.size(), row.size()));
+            widths[column] = std::max(widths[column], row[column].size());
+        }
+    for (const auto& row : rows) {
+        std::string line(indent);
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            line += row[column];
+            line.append(widths[column] - row[column].size(), ' ');
+            line.append(columnGap);
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out.append(line);
+        out.append('\n');
+    }
+}
+
+void appendLine(TextBuffer& out, const std::string& line)
+{
+    out.append(line);
+    out.append('\n');
+}
+
+std::string percentText(double fraction) { return plain(fraction * percent, "%"); }
+
+std::string returnLossText(double db) { return std::isinf(db) ? "matched" : plain(db, "dB"); }
+
+std::string signedDb(double db)
+{
+    std::string text = plain(db, "dB");
+    return db > 0 ? "+" + text : text;
+}
+
+std::string partsText(const rf::ArmBuild& arm)
+{
+    switch (arm.connection) {
+    case rf::Connection::Single: return withPrefix(arm.first, "ohm");
+    case rf::Connection::Series: return withPrefix(arm.first, "ohm") + " + " + withPrefix(arm.second, "ohm");
+    case rf::Connection::Parallel: return withPrefix(arm.first, "ohm") + " || " + withPrefix(arm.second, "ohm");
+    }
+    return {};
+}
+
+std::string sizeText(const std::optional<rf::ChipSize>& size)
+{
+    return size ? std::string(size->name) : std::string("none");
+}
+
+// A JSON array [low, high], null for an unbounded end.
+void writeRange(JsonObject& object, std::string_view name, rf::Range range)
+{
+    object.key(name);
+    TextBuffer& out = object.text();
+    out.append('[');
+    auto value = [&out](double number) {
+        if (std::isfinite(number))
+            appendShortest(out, number);
+        else
+            out.append("null");
+    };
+    value(range.low);
+    out.append(',');
+    value(range.high);
+    out.append(']');
+}
+
+void writeTwoWay(JsonObject& object, std::string_view name, const rf::TwoWayWatts& watts, bool withMax)
+{
+    object.key(name);
+    object.text().append('{');
+    JsonObject inner(object.text());
+    inner.number("forward", watts.forward);
+    inner.number("reverse", watts.reverse);
+    if (withMax)
+        inner.number("max", watts.max());
+    object.text().append('}');
+}
+
+void writeBuilt(JsonObject& object, std::string_view name, const rf::StandardBuild& build)
+{
+    object.key(name);
+    object.text().append('{');
+    JsonObject inner(object.text());
+    inner.number("ri1_ohm", build.analysis.port1.resistance);
+    inner.number("ri2_ohm", build.analysis.port2.resistance);
+    inner.number("return_loss1_db", build.analysis.port1.returnLossDb);
+    inner.number("return_loss2_db", build.analysis.port2.returnLossDb);
+    inner.number("vswr1", build.analysis.port1.vswr);
+    inner.number("vswr2", build.analysis.port2.vswr);
+    inner.number("loss_db", build.analysis.lossDb);
+    inner.number("loss_error_db", build.lossErrorDb);
+    object.text().append('}');
+}
+
+void writePercentiles(JsonObject& object, std::string_view name, const rf::PercentileValues& values)
+{
+    object.key(name);
+    object.text().append('{');
+    JsonObject inner(object.text());
+    for (std::size_t p = 0; p < rf::reportedPercentiles.size(); ++p)
+        inner.number(std::to_string(rf::reportedPercentiles[p]), values[p]);
+    object.text().append('}');
+}
+
+void appendInteger(TextBuffer& out, std::uint64_t value) { out.append(std::to_string(value)); }
+
+class BuildableSection : public Section {
+public:
+    void addOptions(CLI::App& command) override
+    {
+        CLI::Option_group* group = command.add_option_group("Buildable pad");
+        series_ = group->add_option("--series")
+                      ->description("standard values for the arms, chosen together: E6, E12, E24, E48, E96 or E192")
+                      ->type_name("SERIES")
+                      ->check(readingInto(seriesChoice_.series, readSeries, ""));
+        group->add_option("--parts")
+            ->description("standard resistors per arm: 1, or 2 for the best series or parallel pair (default 1)")
+            ->type_name("1|2")
+            ->needs(series_)
+            ->check(readingInto(seriesChoice_.parts, readPartsPerArm, ""));
+        group->add_option("--prefer")
+            ->description("what the choice puts first: return-loss (the default) or loss")
+            ->type_name("return-loss|loss")
+            ->needs(series_)
+            ->check(readingInto(seriesChoice_.preference, readPreference, ""));
+        power_ = group->add_option("--power")
+                     ->description("power available from the source, with its unit: W, mW, dBm, dBW, dBuV or dBmV "
+                                   "(the voltages across Ro1)")
+                     ->type_name("P")
+                     ->check(CLI::Validator(
+                         [this](std::string& word) -> std::string {
+                             powerText_ = word;
+                             return powerProblem(word).value_or("");
+                         },
+                         ""));
+        group->add_option("--rating")
+            ->description("the chip sizes to choose from, comma-separated (default: 0402,0603,0805,1206,2010,2512)")
+            ->type_name("SIZES")
+            ->needs(power_)
+            ->check(readingInto(sizes_.allowed, readChipSizes, ""));
+        group->add_option("--derate")
+            ->description("the share of its rated power a part may carry (default 50%)")
+            ->type_name("PCT")
+            ->needs(power_)
+            ->check(readingInto(sizes_.derating, readDerating, ""));
+        tolerance_ = group->add_option("--tolerance")
+                         ->description("tolerance of every part, as 1%: the worst case over every combination")
+                         ->type_name("PCT")
+                         ->check(readingInto(toleranceValue_, readTolerance, ""));
+        yield_ = group->add_option("--yield")
+                     ->description("a Monte Carlo run of N builds within the tolerance: percentiles and yield")
+                     ->type_name("N")
+                     ->needs(tolerance_)
+                     ->check(readingInto(yieldChoice_.builds, readBuildCount, ""));
+        group->add_option("--seed")
+            ->description("the seed of the run (default 1): the same seed gives the same figures anywhere")
+            ->type_name("S")
+            ->needs(yield_)
+            ->check(readingInto(yieldChoice_.seed, readSeed, ""));
+        group->add_option("--distribution")
+            ->description("how parts spread: uniform within the tolerance (the default), or gauss with the "
+                          "tolerance as 3 sigma")
+            ->type_name("uniform|gauss")
+            ->needs(yield_)
+            ->check(readingInto(yieldChoice_.distribution, readDistribution, ""));
+        spec_ = group->add_option("--spec")
+                    ->description("what a build must meet, as \"rl>=20,loss=10+-0.5\": the yield counts them")
+                    ->type_name("SPEC")
+                    ->needs(yield_)
+                    ->check(CLI::Validator(
+                        [this](std::string& word) -> std::string {
+                            Reading<rf::BuildSpec> spec = readSpec(word);
+                            if (auto* why = std::get_if<std::string>(&spec))
+                                return *why;
+                            yieldChoice_.spec = std::get<rf::BuildSpec>(spec);
+                            specText_ = word;
+                            return {};
+                        },
+                        ""));
+    }
+
+    bool wanted() const override
+    {
+        return series_->count() > 0 || power_->count() > 0 || tolerance_->count() > 0;
+    }
+
+    std::unique_ptr<SectionFigures> compute(const NetworkReport& network, std::vector<std::string>& errors) const override
+    {
+        const rf::Pad& pad = network.pad;
+        auto fail = [&](const std::string& message) {
+            errors.push_back(std::string(rf::padTypeName(pad.type)) + " pad: " + message);
+            return nullptr;
+        };
+        rf::BuildRequest request;
+        if (series_->count() > 0) {
+            request.series = seriesChoice_;
+        }
+        if (power_->count() > 0) {
+            auto watts = rf::parseAvailablePower(powerText_, pad.ro1);
+            if (auto* error = std::get_if<rf::PowerError>(&watts))
+                return fail("--power: " + error->message);
+            request.power = rf::PowerRequest{std::get<double>(watts), sizes_};
+        }
+        if (tolerance_->count() > 0)
+            request.tolerance = toleranceValue_;
+        if (yield_->count() > 0)
+            request.yield = yieldChoice_;
+
+        // A design is judged against its wanted loss, an analysed network
+        // against its own loss as entered.
+        double wanted = network.wantedLossDb.value_or(network.analysis.lossDb);
+        rf::Result<rf::BuildableReport> report = rf::buildablePad(pad, wanted, request);
+        if (!report)
+            return fail(report.error().message);
+        auto figures = std::make_unique<BuildableFigures>();
+        for (const rf::Resistor& resistor : pad.resistors)
+            figures->names.push_back(resistor.name);
+        if (request.series)
+            figures->choice = choiceDescription(*request.series);
+        figures->report = std::move(report.value());
+        return figures;
+    }
+
+    void writeText(const SectionFigures& section, TextBuffer& out) const override
+    {
+        const auto& figures = static_cast<const BuildableFigures&>(section);
+        const rf::BuildableReport& report = figures.report;
+        if (report.choice)
+            appendChoiceText(figures, *report.choice, out);
+        if (report.power)
+            appendPowerText(figures, *report.power, out);
+        if (report.worstCase)
+            appendWorstCaseText(*report.worstCase, out);
+        if (report.yield)
+            appendYieldText(*report.yield, out);
+    }
+
+    void writeJson(const SectionFigures& section, JsonObject& network) const override
+    {
+        const rf::BuildableReport& report = static_cast<const BuildableFigures&>(section).report;
+        if (report.choice) {
+            writeBuilt(network, "built", report.choice->chosen);
+            writeBuilt(network, "nearest", report.choice->nearest);
+        }
+        if (report.power) {
+            network.number("available_power_w", report.power->availableWatts);
+            writeTwoWay(network, "load_power_w", report.power->loadWatts, false);
+            writeTwoWay(network, "source_power_w", report.power->sourceWatts, false);
+            writeTwoWay(network, "dissipated_power_w", report.power->dissipatedWatts, false);
+        }
+        if (report.worstCase) {
+            network.key("worst_case");
+            network.text().append('{');
+            JsonObject worst(network.text());
+            writeRange(worst, "loss_db", report.worstCase->lossDb);
+            writeRange(worst, "return_loss1_db", report.worstCase->returnLoss1Db);
+            writeRange(worst, "return_loss2_db", report.worstCase->returnLoss2Db);
+            writeRange(worst, "ri1_ohm", report.worstCase->ri1);
+            writeRange(worst, "ri2_ohm", report.worstCase->ri2);
+            network.text().append('}');
+        }
+        if (report.yield)
+            writeYieldJson(*report.yield, network);
+    }
+
+    void writeResistorJson(const SectionFigures& section, std::size_t index, JsonObject& resistor) const override
+    {
+        const rf::BuildableReport& report = static_cast<const BuildableFigures&>(section).report;
+        if (report.choice) {
+            const rf::ArmBuild& arm = report.choice->chosen.arms[index];
+            resistor.number("chosen_ohm", arm.ohm());
+            resistor.key("parts");
+            TextBuffer& out = resistor.text();
+            out.append('[');
+            std::vector<double> parts = arm.parts();
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                out.append(p == 0 ? std::string_view("{") : std::string_view(",{"));
+                JsonObject part(out);
+                part.number("ohm", parts[p]);
+                part.string("connection", rf::connectionName(arm.connection));
+                if (report.power && parts.size() > 1)
+                    writeTwoWay(part, "power_w", report.power->resistors[index].parts[p], true);
+                out.append('}');
+            }
+            out.append(']');
+        }
+        if (report.power) {
+            const rf::ResistorPower& power = report.power->resistors[index];
+            writeTwoWay(resistor, "power_w", power.watts, true);
+            if (power.size) {
+                resistor.string("size", power.size->name);
+            } else {
+                resistor.key("size");
+                resistor.text().append("null");
+            }
+        }
+    }
+
+    std::vector<std::string> csvColumns() const override
+    {
+        std::vector<std::string> columns;
+        auto each = [&columns](std::initializer_list<const char*> stems) {
+            for (std::size_t r = 1; r <= rf::maxResistors; ++r)
+                for (const char* stem : stems)
+                    columns.push_back("r" + std::to_string(r) + "_" + stem);
+        };
+        if (series_->count() > 0) {
+            each({"chosen_ohm", "connection", "part1_ohm", "part2_ohm"});
+            for (const char* build : {"built", "nearest"})
+                for (const char* figure : {"ri1_ohm", "ri2_ohm", "return_loss1_db", "return_loss2_db", "vswr1",
+                                           "vswr2", "loss_db", "loss_error_db"})
+                    columns.push_back(std::string(build) + "_" + figure);
+        }
+        if (power_->count() > 0) {
+            each({"power_forward_w", "power_reverse_w", "power_max_w", "size"});
+            columns.push_back("available_power_w");
+            for (const char* what : {"load", "source", "dissipated"})
+                for (const char* way : {"forward", "reverse"})
+                    columns.push_back(std::string(what) + "_power_" + way + "_w");
+        }
+        if (tolerance_->count() > 0)
+            for (const char* figure : {"loss_db", "return_loss1_db", "return_loss2_db", "ri1_ohm", "ri2_ohm"})
+                for (const char* end : {"low", "high"})
+                    columns.push_back(std::string("worst_") + figure + "_" + end);
+        if (yield_->count() > 0) {
+            columns.push_back("yield_builds");
+            columns.push_back("yield_seed");
+            for (const char* figure : {"loss_db", "return_loss1_db", "return_loss2_db"})
+                for (int p : rf::reportedPercentiles)
+                    columns.push_back(std::string("yield_") + figure + "_p" + std::to_string(p));
+            if (spec_->count() > 0)
+                columns.push_back("pass_fraction");
+        }
+        return columns;
+    }
+
+    void writeCsv(const SectionFigures* section, CsvRow& row) const override
+    {
+        if (!section) {
+            for (std::size_t i = 0, n = csvColumns().size(); i < n; ++i)
+                row.empty();
+            return;
+        }
+        const auto& figures = static_cast<const BuildableFigures&>(*section);
+        const rf::BuildableReport& report = figures.report;
+        std::size_t resistors = figures.names.size();
+        if (report.choice) {
+            for (std::size_t r = 0; r < rf::maxResistors; ++r) {
+                if (r >= resistors) {
+                    for (int i = 0; i < 4; ++i)
+                        row.empty();
+                    continue;
+                }
+                const rf::ArmBuild& arm = report.choice->chosen.arms[r];
+                row.number(arm.ohm());
+                row.text(rf::connectionName(arm.connection));
+                row.number(arm.first);
+                if (arm.connection == rf::Connection::Single)
+                    row.empty();
+                else
+                    row.number(arm.second);
+            }
+            for (const rf::StandardBuild* build : {&report.choice->chosen, &report.choice->nearest}) {
+                const rf::Analysis& a = build->analysis;
+                for (double value : {a.port1.resistance, a.port2.resistance, a.port1.returnLossDb, a.port2.returnLossDb,
+                                     a.port1.vswr, a.port2.vswr, a.lossDb, build->lossErrorDb})
+                    row.number(value);
+            }
+        }
+        if (report.power) {
+            for (std::size_t r = 0; r < rf::maxResistors; ++r) {
+                if (r >= resistors) {
+                    for (int i = 0; i < 4; ++i)
+                        row.empty();
+                    continue;
+                }
+                const rf::ResistorPower& power = report.power->resistors[r];
+                row.number(power.watts.forward);
+                row.number(power.watts.reverse);
+                row.number(power.watts.max());
+                if (power.size)
+                    row.text(power.size->name);
+                else
+                    row.empty();
+            }
+            row.number(report.power->availableWatts);
+            for (const rf::TwoWayWatts* watts :
+                 {&report.power->loadWatts, &report.power->sourceWatts, &report.power->dissipatedWatts}) {
+                row.number(watts->forward);
+                row.number(watts->reverse);
+            }
+        }
+        if (report.worstCase) {
+            const rf::WorstCaseDb& worst = *report.worstCase;
+            for (const rf::Range* range : {&worst.lossDb, &worst.returnLoss1Db, &worst.returnLoss2Db, &worst.ri1, &worst.ri2}) {
+                row.number(range->low);
+                row.number(range->high);
+            }
+        }
+        if (report.yield) {
+            const rf::YieldResult& yield = *report.yield;
+            row.number(static_cast<double>(yield.builds));
+            std::string seed = std::to_string(yield.seed);
+            row.text(seed);
+            for (const rf::PercentileValues* values : {&yield.lossDb, &yield.returnLoss1Db, &yield.returnLoss2Db})
+                for (double value : *values)
+                    row.number(value);
+            if (yield.passed)
+                row.number(static_cast<double>(*yield.passed) / static_cast<double>(yield.builds));
+        }
+    }
+
+private:
+    void appendChoiceText(const BuildableFigures& figures, const rf::StandardChoice& choice, TextBuffer& out) const
+    {
+        out.append(indent);
+        appendLine(out, "standard values, " + std::string(rf::seriesName(seriesChoice_.series)) + ", " +
+               (seriesChoice_.parts == rf::PartsPerArm::One ? "one part" : "up to two parts") +
+               " per arm, chosen together for " +
+               (seriesChoice_.preference == rf::Preference::ReturnLoss ? "return loss, then loss"
+                                                                       : "loss, then return loss") +
+               ":");
+        std::vector<std::vector<std::string>> rows = {{"", "chosen", "parts", "rounded alone"}};
+        for (std::size_t r = 0; r < figures.names.size(); ++r)
+            rows.push_back({figures.names[r], withPrefix(choice.chosen.arms[r].ohm(), "ohm"),
+                            partsText(choice.chosen.arms[r]), withPrefix(choice.nearest.arms[r].ohm(), "ohm")});
+        appendTable(out, rows);
+        const rf::Analysis& built = choice.chosen.analysis;
+        const rf::Analysis& nearest = choice.nearest.analysis;
+        appendTable(out, {
+                             {"as built", "chosen together", "rounded alone"},
+                             {"Ri1", withPrefix(built.port1.resistance, "ohm"), withPrefix(nearest.port1.resistance, "ohm")},
+                             {"Ri2", withPrefix(built.port2.resistance, "ohm"), withPrefix(nearest.port2.resistance, "ohm")},
+                             {"return loss 1", returnLossText(built.port1.returnLossDb),
+                              returnLossText(nearest.port1.returnLossDb)},
+                             {"return loss 2", returnLossText(built.port2.returnLossDb),
+                              returnLossText(nearest.port2.returnLossDb)},
+                             {"VSWR 1", plain(built.port1.vswr), plain(nearest.port1.vswr)},
+                             {"VSWR 2", plain(built.port2.vswr), plain(nearest.port2.vswr)},
+                             {"loss", plain(built.lossDb, "dB"), plain(nearest.lossDb, "dB")},
+                             {"loss error", signedDb(choice.chosen.lossErrorDb), signedDb(choice.nearest.lossErrorDb)},
+                         });
+    }
+
+    void appendPowerText(const BuildableFigures& figures, const rf::PadPower& power, TextBuffer& out) const
+    {
+        out.append(indent);
+        appendLine(out, "power, " + withPrefix(power.availableWatts, "W") +
+               " available; forward: source at port 1, reverse: source at port 2; sizes derated to " +
+               percentText(sizes_.derating) + ":");
+        std::vector<std::vector<std::string>> rows = {{"", "forward", "reverse", "max", "size"}};
+        for (std::size_t r = 0; r < figures.names.size(); ++r) {
+            const rf::ResistorPower& resistor = power.resistors[r];
+            rows.push_back({figures.names[r], withPrefix(resistor.watts.forward, "W"),
+                            withPrefix(resistor.watts.reverse, "W"), withPrefix(resistor.watts.max(), "W"),
+                            sizeText(resistor.size)});
+            if (resistor.parts.size() > 1)
+                for (std::size_t p = 0; p < resistor.parts.size(); ++p)
+                    rows.push_back({"  part " + std::to_string(p + 1), withPrefix(resistor.parts[p].forward, "W"),
+                                    withPrefix(resistor.parts[p].reverse, "W"), withPrefix(resistor.parts[p].max(), "W"),
+                                    ""});
+        }
+        rows.push_back({"load", withPrefix(power.loadWatts.forward, "W"), withPrefix(power.loadWatts.reverse, "W")});
+        rows.push_back({"dissipated", withPrefix(power.dissipatedWatts.forward, "W"),
+                        withPrefix(power.dissipatedWatts.reverse, "W")});
+        rows.push_back({"from source", withPrefix(power.sourceWatts.forward, "W"),
+                        withPrefix(power.sourceWatts.reverse, "W")});
+        appendTable(out, rows);
+    }
+
+    void appendWorstCaseText(const rf::WorstCaseDb& worst, TextBuffer& out) const
+    {
+        out.append(indent);
+        appendLine(out, "worst case, every part within " + percentText(toleranceValue_) + ":");
+        auto db = [](rf::Range range, bool returnLoss) -> std::vector<std::string> {
+            if (returnLoss)
+                return {returnLossText(range.low), returnLossText(range.high)};
+            return {plain(range.low, "dB"), plain(range.high, "dB")};
+        };
+        std::vector<std::vector<std::string>> rows = {{"", "low", "high"}};
+        auto add = [&rows](std::string name, std::vector<std::string> cells) {
+            cells.insert(cells.begin(), std::move(name));
+            rows.push_back(std::move(cells));
+        };
+        add("loss", db(worst.lossDb, false));
+        add("return loss 1", db(worst.returnLoss1Db, true));
+        add("return loss 2", db(worst.returnLoss2Db, true));
+        add("Ri1", {withPrefix(worst.ri1.low, "ohm"), withPrefix(worst.ri1.high, "ohm")});
+        add("Ri2", {withPrefix(worst.ri2.low, "ohm"), withPrefix(worst.ri2.high, "ohm")});
+        appendTable(out, rows);
+    }
+
+    void appendYieldText(const rf::YieldResult& yield, TextBuffer& out) const
+    {
+        out.append(indent);
+        appendLine(out, "yield, " + std::to_string(yield.builds) + " builds, " +
+               (yieldChoice_.distribution == rf::Distribution::Uniform ? "uniform within " : "Gaussian, 3 sigma = ") +
+               percentText(toleranceValue_) + ", seed " + std::to_string(yield.seed) + ":");
+        std::vector<std::vector<std::string>> rows = {{"percentile"}};
+        for (int p : rf::reportedPercentiles)
+            rows[0].push_back(std::to_string(p) + " %");
+        auto add = [&rows](std::string name, const rf::PercentileValues& values, bool returnLoss) {
+            std::vector<std::string> row = {std::move(name)};
+            for (double value : values)
+                row.push_back(returnLoss ? returnLossText(value) : plain(value, "dB"));
+            rows.push_back(std::move(row));
+        };
+        add("loss", yield.lossDb, false);
+        add("return loss 1", yield.returnLoss1Db, true);
+        add("return loss 2", yield.returnLoss2Db, true);
+        appendTable(out, rows);
+        if (yield.passed) {
+            out.append(indent);
+            appendLine(out, "meet " + specText_ + ": " + std::to_string(*yield.passed) + " of " + std::to_string(yield.builds) +
+                   " builds (" + percentText(static_cast<double>(*yield.passed) / static_cast<double>(yield.builds)) +
+                   ")");
+        }
+    }
+
+    void writeYieldJson(const rf::YieldResult& yield, JsonObject& network) const
+    {
+        network.key("yield");
+        TextBuffer& out = network.text();
+        out.append('{');
+        JsonObject object(out);
+        object.key("builds");
+        appendInteger(out, yield.builds);
+        object.key("seed");
+        appendInteger(out, yield.seed);
+        object.string("distribution", yieldChoice_.distribution == rf::Distribution::Uniform ? "uniform" : "gauss");
+        object.key("percentiles");
+        out.append('{');
+        JsonObject percentiles(out);
+        writePercentiles(percentiles, "loss_db", yield.lossDb);
+        writePercentiles(percentiles, "return_loss1_db", yield.returnLoss1Db);
+        writePercentiles(percentiles, "return_loss2_db", yield.returnLoss2Db);
+        out.append('}');
+        if (yield.passed)
+            object.number("pass_fraction", static_cast<double>(*yield.passed) / static_cast<double>(yield.builds));
+        out.append('}');
+    }
+
+    rf::SeriesRequest seriesChoice_{rf::ESeries::E24};
+    std::string powerText_;
+    rf::SizeChoice sizes_;
+    double toleranceValue_ = 0;
+    rf::YieldOptions yieldChoice_;
+    std::string specText_;
+    CLI::Option* series_ = nullptr;
+    CLI::Option* power_ = nullptr;
+    CLI::Option* tolerance_ = nullptr;
+    CLI::Option* yield_ = nullptr;
+    CLI::Option* spec_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Section> makeBuildableSection() { return std::make_unique<BuildableSection>(); }
+
+} // namespace velkaro::cli

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""The buildable-pad options of `velkaro design` and `velkaro analyse`, as a
+user meets them: the real binary, its JSON read by a JSON parser, its CSV by
+a CSV reader, its exit statuses and messages.
+
+    check_buildable_command_line.py PATH-TO-VELKARO
+"""
+
+import csv
+import io
+import json
+import subprocess
+import sys
+import unittest
+
+VELKARO = None
+PERCENTILES = ["1", "5", "50", "95", "99"]
+DONE_WHEN = ["design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--series", "E96", "--power", "30dBm",
+             "--tolerance", "1%", "--yield", "100000"]
+
+
+def run(*arguments):
+    return subprocess.run([VELKARO, *arguments], capture_output=True, text=True, timeout=120)
+
+
+def document(*arguments):
+    result = run(*arguments, "--format", "json")
+    assert result.returncode == 0, result.stderr
+    return json.loads(result.stdout)
+
+
+class TheDoneWhenCommand(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.json = document(*DONE_WHEN)
+        cls.text = run(*DONE_WHEN)
+
+    def test_json_gives_every_figure_for_t_and_pi(self):
+        self.assertEqual([n["type"] for n in self.json["networks"]], ["t", "pi"])
+        self.assertEqual(self.json["errors"], [])
+        for network in self.json["networks"]:
+            for resistor in network["resistors"]:
+                self.assertIn("ohm", resistor)
+                self.assertEqual(resistor["parts"], [{"ohm": resistor["chosen_ohm"], "connection": "single"}])
+                self.assertEqual(set(resistor["power_w"]), {"forward", "reverse", "max"})
+                self.assertEqual(resistor["power_w"]["max"],
+                                 max(resistor["power_w"]["forward"], resistor["power_w"]["reverse"]))
+                self.assertIn(resistor["size"], [None, "0402", "0603", "0805", "1206", "2010", "2512"])
+            for build in ("built", "nearest"):
+                self.assertEqual(set(network[build]), {"ri1_ohm", "ri2_ohm", "return_loss1_db", "return_loss2_db",
+                                                       "vswr1", "vswr2", "loss_db", "loss_error_db"})
+                self.assertAlmostEqual(network[build]["loss_error_db"], network[build]["loss_db"] - 10, places=12)
+            self.assertEqual(network["available_power_w"], 1)
+            self.assertEqual(set(network["load_power_w"]), {"forward", "reverse"})
+            worst = network["worst_case"]
+            self.assertEqual(set(worst), {"loss_db", "return_loss1_db", "return_loss2_db", "ri1_ohm", "ri2_ohm"})
+            for bounds in worst.values():
+                self.assertEqual(len(bounds), 2)
+            self.assertEqual(network["yield"]["builds"], 100000)
+            self.assertEqual(network["yield"]["seed"], 1)
+            self.assertNotIn("pass_fraction", network["yield"])
+
+    def test_the_percentiles_lie_within_the_worst_case(self):
+        for network in self.json["networks"]:
+            worst = network["worst_case"]
+            percentiles = network["yield"]["percentiles"]
+            for figure in ("loss_db", "return_loss1_db", "return_loss2_db"):
+                values = [percentiles[figure][p] for p in PERCENTILES]
+                self.assertEqual(values, sorted(values))
+                low, high = worst[figure]
+                for value in values:
+                    self.assertGreaterEqual(value, low - 1e-9)
+                    if high is not None:
+                        self.assertLessEqual(value, high + 1e-9)
+
+    def test_the_power_adds_up(self):
+        for network in self.json["networks"]:
+            for way in ("forward", "reverse"):
+                dissipated = sum(r["power_w"][way] for r in network["resistors"])
+                self.assertAlmostEqual(dissipated, network["dissipated_power_w"][way], places=12)
+                self.assertAlmostEqual(dissipated + network["load_power_w"][way], network["source_power_w"][way],
+                                       places=12)
+
+    def test_text_shows_every_part_for_a_person(self):
+        self.assertEqual(self.text.returncode, 0, self.text.stderr)
+        for heading in ("standard values, E96", "as built        chosen together   rounded alone", "power, 1 W available",
+                        "worst case, every part within 1 %", "yield, 100000 builds"):
+            self.assertEqual(self.text.stdout.count(heading), 2, heading)
+
+    def test_the_same_seed_gives_the_same_output_and_another_seed_another(self):
+        again = document(*DONE_WHEN)
+        self.assertEqual(again["networks"], self.json["networks"])
+        other = document(*DONE_WHEN, "--seed", "2")
+        self.assertNotEqual(other["networks"][0]["yield"]["percentiles"],
+                            self.json["networks"][0]["yield"]["percentiles"])
+
+
+class TheChoice(unittest.TestCase):
+    def test_never_worse_than_rounding_each_arm_on_both_figures(self):
+        for series in ("E6", "E12", "E24", "E48", "E96", "E192"):
+            for parts in ("1", "2"):
+                for prefer in ("return-loss", "loss"):
+                    networks = document("design", "--ro1", "75", "--ro2", "50", "--loss", "6,10,30", "--type", "all",
+                                        "--series", series, "--parts", parts, "--prefer", prefer)["networks"]
+                    for network in networks:
+                        built, nearest = network["built"], network["nearest"]
+                        worse = lambda b: min(x if x is not None else float("inf")
+                                              for x in (b["return_loss1_db"], b["return_loss2_db"]))
+                        self.assertFalse(worse(built) < worse(nearest) and
+                                         abs(built["loss_error_db"]) > abs(nearest["loss_error_db"]),
+                                         (series, parts, prefer, network["type"]))
+
+    def test_analyse_snaps_an_entered_network_and_shows_before_and_after(self):
+        network = document("analyse", "pi", "207.43", "77.107", "87.142", "--ro1", "75", "--ro2", "50",
+                           "--series", "E24")["networks"][0]
+        self.assertEqual([r["chosen_ohm"] for r in network["resistors"]], [200, 75, 91])
+        self.assertAlmostEqual(network["loss_db"], 10, places=3)
+        self.assertNotEqual(network["built"]["loss_db"], network["loss_db"])
+
+    def test_pairs_are_written_part_by_part(self):
+        network = document("design", "--ro1", "50", "--ro2", "50", "--loss", "20", "--type", "t", "--series", "E24",
+                           "--parts", "2")["networks"][0]
+        for resistor in network["resistors"]:
+            parts = resistor["parts"]
+            connection = parts[0]["connection"]
+            values = [p["ohm"] for p in parts]
+            if connection == "series":
+                self.assertAlmostEqual(sum(values), resistor["chosen_ohm"], places=12)
+            elif connection == "parallel":
+                self.assertAlmostEqual(values[0] * values[1] / (values[0] + values[1]), resistor["chosen_ohm"],
+                                       places=12)
+            else:
+                self.assertEqual(values, [resistor["chosen_ohm"]])
+
+
+class TheYield(unittest.TestCase):
+    def test_a_spec_gives_the_fraction_of_builds_that_meet_it(self):
+        networks = document("design", "--ro1", "50", "--ro2", "50", "--loss", "10", "--series", "E96",
+                            "--tolerance", "5%", "--yield", "20000", "--spec", "rl>=40", "--distribution",
+                            "gauss")["networks"]
+        for network in networks:
+            self.assertGreater(network["yield"]["pass_fraction"], 0)
+            self.assertLess(network["yield"]["pass_fraction"], 1)
+
+    def test_csv_has_the_same_figures_as_columns(self):
+        result = run("design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t,pi,h", "--series", "E24",
+                     "--power", "100mW", "--tolerance", "1%", "--yield", "1000", "--spec", "loss=10+-0.5",
+                     "--format", "csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = list(csv.reader(io.StringIO(result.stdout)))
+        header, body = rows[0], rows[1:]
+        self.assertEqual(len(body), 3)
+        for row in body:
+            self.assertEqual(len(row), len(header))
+        for column in ("r1_chosen_ohm", "r5_chosen_ohm", "built_loss_error_db", "nearest_return_loss1_db",
+                       "r1_power_max_w", "r1_size", "available_power_w", "load_power_forward_w",
+                       "worst_loss_db_low", "worst_ri2_ohm_high", "yield_builds", "yield_loss_db_p50",
+                       "yield_return_loss2_db_p99", "pass_fraction"):
+            self.assertIn(column, header)
+        records = list(csv.DictReader(io.StringIO(result.stdout)))
+        self.assertEqual(float(records[0]["available_power_w"]), 0.1)
+        self.assertEqual(records[0]["r5_chosen_ohm"], "")
+        self.assertNotEqual(records[2]["r5_chosen_ohm"], "")
+
+
+class BadInput(unittest.TestCase):
+    CASES = [
+        (["--power", "10 parsecs"], "--power"),
+        (["--tolerance", "-1%"], "--tolerance"),
+        (["--tolerance", "150%"], "--tolerance"),
+        (["--series", "E7"], "--series"),
+        (["--tolerance", "1%", "--yield", "0"], "--yield"),
+        (["--tolerance", "1%", "--yield", "1e12"], "--yield"),
+        (["--tolerance", "1%", "--yield", "2.5"], "--yield"),
+        (["--yield", "100"], "--yield"),
+        (["--parts", "3", "--series", "E24"], "--parts"),
+        (["--parts", "2"], "--parts"),
+        (["--series", "E24", "--prefer", "gain"], "--prefer"),
+        (["--power", "1W", "--derate", "0%"], "--derate"),
+        (["--power", "1W", "--rating", "0201"], "--rating"),
+        (["--tolerance", "1%", "--yield", "10", "--spec", "rl>20"], "--spec"),
+        (["--tolerance", "1%", "--yield", "10", "--seed", "x"], "--seed"),
+        (["--tolerance", "1%", "--yield", "10", "--distribution", "normal"], "--distribution"),
+    ]
+
+    def test_each_is_one_line_naming_the_option_and_status_2(self):
+        for arguments, option in self.CASES:
+            for command in (["design", "--ro1", "75", "--ro2", "50", "--loss", "10"],
+                            ["analyse", "t", "10", "20", "100", "--ro1", "75", "--ro2", "50"]):
+                result = run(*command, *arguments)
+                self.assertEqual(result.returncode, 2, arguments)
+                self.assertEqual(result.stdout, "", arguments)
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                self.assertTrue(lines[0].startswith("velkaro: "), lines[0])
+                self.assertIn(option, lines[0])
+
+
+if __name__ == "__main__":
+    VELKARO = sys.argv.pop(1)
+    unittest.main(verbosity=1)
