@@ -20,7 +20,7 @@ import headless_chromium  # noqa: E402
 SCALE = 2  # device pixels per CSS pixel: sharp on a high-density screen
 EXAMPLES = [
     ("t", ["--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t", "--series", "E96"]),
-    ("pi", ["--ro1", "50", "--ro2", "50", "--loss", "20", "--type", "pi"]),
+    ("pi", ["--ro1", "50", "--ro2", "50", "--loss", "20", "--type", "pi", "--series", "E24", "--parts", "2"]),
     ("h", ["--ro1", "600", "--ro2", "600", "--loss", "10", "--type", "h"]),
     ("o", ["--ro1", "600", "--ro2", "150", "--loss", "20", "--type", "o"]),
     ("bridged-t", ["--ro1", "50", "--ro2", "50", "--loss", "6", "--type", "bridged-t"]),

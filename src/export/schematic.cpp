@@ -205,7 +205,7 @@ std::string titleOf(const ExportedPad& exported)
 
 std::string portCaption(int port, const rf::PortFigures& figures)
 {
-    return "port " + std::to_string(port) + ": Ri = " + ohmText(figures.resistance) + ", " +
+    return "Port " + std::to_string(port) + ": Ri = " + ohmText(figures.resistance) + ", " +
         (figures.matched ? std::string("matched") : "return loss " + decibels(figures.returnLossDb));
 }
 
@@ -300,8 +300,10 @@ Drawing drawingOf(const ExportedPad& exported)
         bottom += 40;
     }
     const rf::Analysis& analysis = exported.analysis;
-    std::vector<std::string> caption{"Loss " + decibels(analysis.lossDb) + "; " + portCaption(1, analysis.port1) +
-        "; " + portCaption(2, analysis.port2)};
+    std::string loss = "Loss " + decibels(analysis.lossDb);
+    if (exported.wantedLossDb)
+        loss += ", wanted " + decibels(*exported.wantedLossDb);
+    std::vector<std::string> caption{loss, portCaption(1, analysis.port1) + "; " + portCaption(2, analysis.port2)};
     if (!exported.valuesNote.empty())
         caption.push_back("Values " + exported.valuesNote);
     for (const std::string& text : caption) {
