@@ -186,6 +186,13 @@ void ExportSection::finishRun(OutputSink& standardOutput, std::vector<std::strin
         writeFile(options_.spice, exports::spiceSubcircuits(pads_, written), standardOutput, errors);
     if (!options_.spiceTestbench.empty())
         writeFile(options_.spiceTestbench, exports::spiceTestBench(pads_, written), standardOutput, errors);
+    const bool filePerPad = !options_.touchstone.empty() || !options_.svg.empty();
+    if (filePerPad && pads_.size() > maximumFilesPerExport) {
+        errors.push_back((options_.touchstone.empty() ? "--svg" : "--touchstone") + std::string(": ") +
+                         std::to_string(pads_.size()) + " pads would make as many files; at most " +
+                         std::to_string(maximumFilesPerExport) + " are written, so none was");
+        return;
+    }
     for (const exports::ExportedPad& pad : pads_) {
         if (!options_.touchstone.empty()) {
             const std::string name = exports::fileForPad(options_.touchstone, pad.label, pads_.size());

@@ -22,6 +22,10 @@ namespace velkaro::cli {
 // Standard output as an export's file name.
 inline constexpr const char* standardOutputName = "-";
 
+// A Touchstone file or a schematic holds one pad; a run of more pads than
+// this (a long sweep) writes no such files rather than flood a directory.
+inline constexpr std::size_t maximumFilesPerExport = 1000;
+
 struct ExportOptions {
     std::string spice;          // empty when not asked for
     std::string spiceTestbench; // likewise

@@ -124,6 +124,10 @@ def check_refusals(velkaro, scratch):
         ("two exports on standard output", design("--spice", "-", "--spice-testbench", "-"), "standard output"),
         ("a Touchstone file on standard output", design("--touchstone", "-"), "--touchstone"),
     ]
+    many = run(velkaro, ["design", "--ro1", "50", "--ro2", "50", "--loss", "1:501:1", "--svg", "many.svg"], scratch)
+    expect_refusal("a schematic for each of 1002 pads", many, NOT_MADE, "--svg", "1002 pads", "at most 1000")
+    if any(name.startswith("many") for name in os.listdir(scratch)):
+        fail("a schematic for each of 1002 pads", "some files were written")
     for case, arguments, word in refusals:
         expect_refusal(case, run(velkaro, arguments, scratch), USAGE_ERROR, word)
     if os.path.exists(os.path.join(scratch, "x.s2p")):
