@@ -1,6 +1,7 @@
 # The two everyday commands: `make run` and `make test`.
 BUILD_DIR ?= build
 RELEASE_DIR ?= build-release
+WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build release run test clean build-packages test-packages
@@ -11,7 +12,7 @@ build-packages:
 	@tools/ensure-packages.sh build
 
 test-packages:
-	@tools/ensure-packages.sh test
+	@tools/ensure-packages.sh test web
 
 all: build
 
@@ -26,11 +27,23 @@ release: build-packages
 run: release
 	./$(RELEASE_DIR)/velkaro
 
-test: build
+# The browser tests open the page of $(WEB_DIR)/site/, so it is built first.
+# Their figures (start-up, size, idle) are shown after the run.
+test: build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@grep -h '^figure: ' $(BUILD_DIR)/Testing/Temporary/LastTest.log || true
 
 clean:
-	rm -rf $(BUILD_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(WEB_DIR)
+
+# The web page: the program compiled to WebAssembly, in $(WEB_DIR)/site/.
+.PHONY: web web-packages
+web-packages:
+	@tools/ensure-packages.sh web
+
+web: web-packages
+	emcmake cmake -S web -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel
+	cmake --build $(WEB_DIR) -j $(JOBS)
 
 # Times the Release program through a pseudo-terminal and prints its figures;
 # fails when a target is missed.

@@ -5,11 +5,13 @@
 
 set(CURSES_NEED_WIDE TRUE)
 find_package(Curses REQUIRED)
-find_package(CLI11 CONFIG QUIET)
+find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
 velkaro_layer(NAME console)
-# The yield run spreads its builds over every core.
+# The double-precision engine: pads as values, their synthesis and analysis.
+# Standard library only; it knows nothing of the console. The yield run
+# spreads its builds over every core.
 find_package(Threads REQUIRED)
 velkaro_layer(NAME rf LIBRARIES Threads::Threads)
 velkaro_layer(NAME model USES console)
@@ -22,16 +24,17 @@ velkaro_layer(NAME analysis USES console model layout formulas report)
 velkaro_layer(NAME shell USES console model layout formulas report state info analysis)
 velkaro_layer(NAME platform USES console LIBRARIES ${CURSES_LIBRARIES})
 target_include_directories(velkaro_platform SYSTEM PUBLIC ${CURSES_INCLUDE_DIRS})
+# The edge of the web page; the page itself builds with Emscripten (web/).
+velkaro_layer(NAME web USES console shell platform)
 
 # The exports: SPICE, Touchstone and SVG text made from pads; the engine and
 # the standard library only.
 velkaro_layer(NAME export USES rf)
-# The command line: design and analyse on CLI11, printed as text, JSON
-# (nlohmann-json) or CSV; the exports written through the file system's edge.
-velkaro_layer(NAME cli USES rf export console platform LIBRARIES nlohmann_json::nlohmann_json)
-if(TARGET CLI11::CLI11)
-  target_link_libraries(velkaro_cli PUBLIC CLI11::CLI11)
-endif()
+# The command line: the full-screen program's options and the design and
+# analyse subcommands, read by CLI11 and printed as text, JSON (nlohmann-json)
+# or CSV. It uses the engine, the exports, and of the console only the file
+# system's edge, through which the exports are written.
+velkaro_layer(NAME cli USES rf export console platform LIBRARIES CLI11::CLI11 nlohmann_json::nlohmann_json)
 # CLI11 is a large header: compiled once for the whole folder.
 target_precompile_headers(velkaro_cli PRIVATE <CLI/CLI.hpp>)
 
@@ -41,5 +44,5 @@ velkaro_require_every_folder_a_layer()
 
 # The one version, shown by --version and on the first info page.
 target_compile_definitions(velkaro_info PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")
-target_compile_definitions(velkaro PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")
 target_compile_definitions(velkaro_cli PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")
+target_compile_definitions(velkaro PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")

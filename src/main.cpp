@@ -8,6 +8,7 @@
 #include "platform/curses_terminal.hpp"
 #include "platform/file_printer_port.hpp"
 #include "platform/posix_file_system.hpp"
+#include "platform/signal_catcher.hpp"
 #include "platform/system_clock.hpp"
 #include "shell/program.hpp"
 
@@ -67,9 +68,12 @@ std::optional<std::string> terminalProblem()
 
 int run(const Options& options)
 {
-    velkaro::CursesTerminal terminal;
+    // First of all, so that a signal from here on ends the run with the
+    // terminal given back, and last to go.
+    velkaro::SignalCatcher signals;
+    velkaro::CursesTerminal terminal(signals);
     velkaro::PosixFileSystem fileSystem;
-    velkaro::FilePrinterPort printerPort(options.printerTarget);
+    velkaro::FilePrinterPort printerPort(options.printerTarget, signals);
     velkaro::SystemClock clock;
     velkaro::ConsoleServices console{velkaro::ConsoleEdges{terminal, printerPort, fileSystem, clock}};
     return velkaro::runProgram(console);

@@ -12,8 +12,10 @@ packages_for() {
         # the command-line parser and the JSON library.
         build) echo cmake g++ make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev ;;
         # Everything `make test` runs: GoogleTest, tmux for the end-to-end
-        # tests, groff for the manual page, and the independent oracles.
-        test) echo "$(packages_for build)" libgtest-dev tmux groff-base ngspice python3 python3-scikit-rf chromium ;;
+        # tests (and perl, which watches a printer pipe fill up in one), groff for
+        # the manual page, the independent oracles, and Chromium with node to
+        # drive it for the page.
+        test) echo "$(packages_for build)" libgtest-dev tmux perl-base groff-base ngspice python3 python3-scikit-rf chromium nodejs ;;
         # The web page: the WebAssembly compiler and the module its optimiser needs.
         web) echo "$(packages_for build)" emscripten node-acorn nodejs ;;
         # Continuous integration also fuzzes with clang's libFuzzer.

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -52,13 +53,18 @@ int printRequested(const std::string& text)
     return 0;
 }
 
-// CLI11's message for arguments nobody takes, worded as the program always has.
-std::string unexpectedArguments(const CLI::App& program)
+// CLI11's message for arguments nobody takes, worded as the program always
+// has: an option it does not know, or a word it has no place for (any word
+// after "--" is one of those).
+std::string unexpectedArguments(const CLI::App& program, const std::vector<std::string>& arguments)
 {
     for (const std::string& argument : program.remaining()) {
         if (argument == "--")
             continue;
-        return (argument.starts_with("-") ? "unknown option " : "unexpected argument ") + argument;
+        const auto end = std::find(arguments.begin(), arguments.end(), "--");
+        const bool beforeEndOfOptions = std::find(arguments.begin(), end, argument) != end;
+        const bool option = argument.starts_with("-") && beforeEndOfOptions;
+        return (option ? "unknown option " : "unexpected argument ") + argument;
     }
     return "unexpected argument";
 }
@@ -79,6 +85,7 @@ public:
 
     std::optional<int> handle(int argc, char** argv, FullScreenOptions& options)
     {
+        arguments_.assign(argv + std::min(argc, 1), argv + argc);
         try {
             program_.parse(argc, argv);
         } catch (const CLI::CallForHelp&) {
@@ -126,7 +133,7 @@ private:
         const bool inCommand = chosenCommand() != nullptr;
         std::string message = error.what();
         if (dynamic_cast<const CLI::ExtrasError*>(&error))
-            message = unexpectedArguments(inCommand ? *program_.get_subcommands().back() : program_);
+            message = unexpectedArguments(inCommand ? *program_.get_subcommands().back() : program_, arguments_);
         else if (!inCommand && dynamic_cast<const CLI::ArgumentMismatch*>(&error))
             message = "option --printer needs a path";
         if (inCommand) {
@@ -144,6 +151,7 @@ private:
     }
 
     CLI::App program_;
+    std::vector<std::string> arguments_;
     std::string printerTarget_;
     CLI::Option* printer_ = nullptr;
     CLI::Option* version_ = nullptr;

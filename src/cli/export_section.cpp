@@ -136,7 +136,7 @@ std::unique_ptr<SectionFigures> ExportSection::compute(const NetworkReport& netw
     // The sections before this one have their figures in already; one of
     // them may have chosen standard values, and then the pad as built from
     // them is what goes into the files.
-    for (const std::unique_ptr<SectionFigures>& figures : network.sections) {
+    for (const std::shared_ptr<const SectionFigures>& figures : network.sections) {
         if (!figures)
             continue;
         if (std::optional<ChosenValues> chosen = figures->chosenValues()) {

@@ -34,7 +34,7 @@ struct NetworkReport {
     rf::Analysis analysis;
     // One entry per section of the run, in the run's section order; null
     // where a section has nothing to show for this network.
-    std::vector<std::unique_ptr<SectionFigures>> sections;
+    std::vector<std::shared_ptr<const SectionFigures>> sections;
 };
 
 struct RunHeader {

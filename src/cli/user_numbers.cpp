@@ -62,7 +62,7 @@ Reading<std::vector<double>> readRange(std::string_view word)
 Reading<double> readFiniteNumber(std::string_view word)
 {
     std::string_view digits = word;
-    if (digits.starts_with('+'))
+    if (digits.starts_with('+') && !digits.substr(1).starts_with('-'))
         digits.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);

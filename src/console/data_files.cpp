@@ -17,8 +17,10 @@ bool isEnd(int byte) { return byte == endOfData || byte == endOfFileMark; }
 
 int DataFiles::Reader::peek()
 {
-    if (lookahead == -2)
-        lookahead = file->readByte();
+    if (lookahead == -2) {
+        lookahead = bytesRead < longestLine ? file->readByte() : endOfData;
+        ++bytesRead;
+    }
     // Byte 26 ends the data as the physical end does: nothing after it is read.
     return isEnd(lookahead) ? endOfData : lookahead;
 }

@@ -18,6 +18,14 @@ public:
     static constexpr int highestNumber = 255;
     // The longest text item kept; the rest of a longer item is read past.
     static constexpr std::size_t longestText = 32767;
+    // The longest line the state file's format holds: fourteen items of the
+    // longest text, the quotes of the four texts, thirteen commas and the
+    // line end. A file is read no further; what lies beyond counts as the
+    // end of the data, so a file of any size loads at once.
+    static constexpr std::size_t itemsInALine = 14;
+    static constexpr std::size_t textItemsInALine = 4;
+    static constexpr std::size_t longestLine =
+        itemsInALine * longestText + 2 * textItemsInALine + (itemsInALine - 1) + 2;
 
     explicit DataFiles(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
 
@@ -38,6 +46,7 @@ private:
     struct Reader {
         std::unique_ptr<InputFile> file;
         int lookahead = -2; // -2: nothing looked at yet
+        std::size_t bytesRead = 0;
         int peek();
         int take();
     };

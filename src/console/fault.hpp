@@ -4,6 +4,7 @@
 // the fault re-entry point, and shows no message.
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace velkaro {

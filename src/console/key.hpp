@@ -20,15 +20,29 @@ inline constexpr unsigned char enter = 13;
 inline constexpr unsigned char escape = 27;
 inline constexpr unsigned char breakKey = 3; // Ctrl+C
 inline constexpr unsigned char screenSaver = 21; // Ctrl+U
+inline constexpr unsigned char backTab = 15; // Shift+Tab
 inline constexpr unsigned char f1 = 59;
+inline constexpr unsigned char f2 = 60;
+inline constexpr unsigned char f3 = 61;
+inline constexpr unsigned char f4 = 62;
 inline constexpr unsigned char f5 = 63;
 inline constexpr unsigned char f6 = 64;
 inline constexpr unsigned char f7 = 65;
+inline constexpr unsigned char f8 = 66;
+inline constexpr unsigned char f9 = 67;
+inline constexpr unsigned char f10 = 68;
+inline constexpr unsigned char home = 71;
 inline constexpr unsigned char upArrow = 72;
+inline constexpr unsigned char pageUp = 73;
 inline constexpr unsigned char leftArrow = 75;
 inline constexpr unsigned char rightArrow = 77;
+inline constexpr unsigned char end = 79;
 inline constexpr unsigned char downArrow = 80;
 inline constexpr unsigned char pageDown = 81;
+inline constexpr unsigned char insert = 82;
+inline constexpr unsigned char deleteKey = 83;
+inline constexpr unsigned char f11 = 133;
+inline constexpr unsigned char f12 = 134;
 } // namespace code
 
 inline bool lastCharacterIs(std::string_view key, unsigned char c)

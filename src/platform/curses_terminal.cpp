@@ -1,7 +1,8 @@
 #include "platform/curses_terminal.hpp"
 
 #include "platform/code_page_437.hpp"
-#include "platform/key_decoding.hpp"
+#include "platform/colour_approximation.hpp"
+#include "platform/window_size_guard.hpp"
 
 // The function forms only: ncurses' macros (clear, erase, refresh, ...) would
 // otherwise rewrite member calls of the screen model.
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <signal.h>
@@ -31,162 +31,98 @@ namespace velkaro {
 
 namespace {
 
-// What the signal catcher may touch: plain values, set before it is installed.
-volatile sig_atomic_t wakeDescriptor = -1;
-struct sigaction cursesResizeAction{};
+constexpr int escapeDelayMilliseconds = 25;
+
 bool terminalExists = false;
-
-extern "C" void catchSignal(int signalNumber, siginfo_t* info, void* context)
-{
-    const int savedErrno = errno;
-    const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    if (wakeDescriptor >= 0 && ::write(wakeDescriptor, &byte, 1) < 0) {
-        // A full pipe already holds a wake-up; nothing is lost by dropping this one.
-    }
-    // ncurses learns of a resize through its own handler; it still gets to run.
-    if (signalNumber == SIGWINCH) {
-        if (cursesResizeAction.sa_flags & SA_SIGINFO) {
-            if (cursesResizeAction.sa_sigaction)
-                cursesResizeAction.sa_sigaction(signalNumber, info, context);
-        } else if (cursesResizeAction.sa_handler != SIG_DFL && cursesResizeAction.sa_handler != SIG_IGN) {
-            cursesResizeAction.sa_handler(signalNumber);
-        }
-    }
-    errno = savedErrno;
-}
-
-struct ReferenceColour {
-    int red, green, blue; // 0 to 255
-};
-
-// The eight and sixteen colours of a terminal that cannot be told its
-// colours, as the usual VGA-like consoles show them, in ncurses' numbering.
-constexpr ReferenceColour standardColours[16] = {
-    {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},   {0, 0, 170},    {170, 0, 170},
-    {0, 170, 170},  {170, 170, 170}, {85, 85, 85},  {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
-    {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
-};
-
-int scaled(int component63)
-{
-    return component63 * 255 / 63;
-}
-
-int distance(const Rgb& rgb, const ReferenceColour& reference)
-{
-    const int red = scaled(rgb.red) - reference.red;
-    const int green = scaled(rgb.green) - reference.green;
-    const int blue = scaled(rgb.blue) - reference.blue;
-    return red * red + green * green + blue * blue;
-}
-
-int nearestStandard(const Rgb& rgb, int count)
-{
-    int best = 0;
-    for (int colour = 1; colour < count; ++colour)
-        if (distance(rgb, standardColours[colour]) < distance(rgb, standardColours[best]))
-            best = colour;
-    return best;
-}
-
-// Only colours 16 to 255 of an xterm-256 terminal have a known value; the
-// first sixteen are whatever the user's theme says.
-int nearestXterm256(const Rgb& rgb)
-{
-    static constexpr int cubeLevels[6] = {0, 95, 135, 175, 215, 255};
-    int best = 16;
-    int bestDistance = INT_MAX;
-    for (int colour = 16; colour < 256; ++colour) {
-        ReferenceColour reference{};
-        if (colour < 232) {
-            const int index = colour - 16;
-            reference = {cubeLevels[index / 36], cubeLevels[index / 6 % 6], cubeLevels[index % 6]};
-        } else {
-            const int grey = 8 + 10 * (colour - 232);
-            reference = {grey, grey, grey};
-        }
-        const int d = distance(rgb, reference);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = colour;
-        }
-    }
-    return best;
-}
 
 short toShort(int value)
 {
     return static_cast<short>(value);
 }
 
-void setNonBlockingAndCloseOnExec(int descriptor)
+// A terminfo string capability of the terminal ncurses runs, as it would
+// send it (padding included), or nothing when the terminal lacks it.
+std::string capabilityText(const char* name)
 {
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
-    ::fcntl(descriptor, F_SETFD, ::fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
+    static std::string* collected = nullptr;
+    const char* capability = ::tigetstr(name);
+    if (capability == nullptr || capability == reinterpret_cast<char*>(-1))
+        return {};
+    std::string text;
+    collected = &text;
+    ::tputs(capability, 1, [](int character) {
+        collected->push_back(static_cast<char>(character));
+        return character;
+    });
+    collected = nullptr;
+    return text;
+}
+
+void writeToTerminal(const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        written += static_cast<std::size_t>(count);
+    }
 }
 
 } // namespace
 
-CursesTerminal::CursesTerminal()
+CursesTerminal::CursesTerminal(SignalCatcher& signals) : signals_(signals)
 {
     if (terminalExists)
         throw std::logic_error("the terminal has one owner only");
-    if (::pipe(wakePipe_.data()) != 0)
-        throw std::runtime_error("cannot create the signal pipe");
-    setNonBlockingAndCloseOnExec(wakePipe_[0]);
-    setNonBlockingAndCloseOnExec(wakePipe_[1]);
-
-    // Whatever was in force before ncurses put its own handlers in is what the
-    // destructor gives back.
-    for (std::size_t i = 0; i < caughtCount; ++i)
-        ::sigaction(caughtSignals[i], nullptr, &previousActions_[i]);
-
-    try {
-        probeTerminalType();
-    } catch (...) {
-        closeWakePipe();
-        throw;
-    }
+    probeTerminalType();
+    termios originalModes{};
+    const bool modesKnown = ::tcgetattr(STDOUT_FILENO, &originalModes) == 0;
     curses_ = ::newterm(nullptr, stdout, stdin);
-    if (!curses_) {
-        closeWakePipe();
+    if (!curses_)
         throw TerminalUnavailable("ncurses cannot start on this terminal");
-    }
     terminalExists = true;
     try {
         setUpCurses();
         setUpColours();
-        installSignalHandlers();
+        signals_.catchResizes();
+        hasAlternateScreen_ = !capabilityText("smcup").empty();
+        if (modesKnown)
+            prepareCrashReset(originalModes);
     } catch (...) {
-        restoreSignalHandlers();
-        ::endwin();
-        ::delscreen(curses_);
-        curses_ = nullptr;
-        terminalExists = false;
-        closeWakePipe();
+        giveBack();
         throw;
     }
 }
 
 CursesTerminal::~CursesTerminal()
 {
+    giveBack();
+}
+
+void CursesTerminal::giveBack()
+{
+    SignalCatcher::forgetCrashReset();
     ::endwin();
-    restoreSignalHandlers();
+    if (!hasAlternateScreen_)
+        writeToTerminal(capabilityText("clear"));
     ::delscreen(curses_);
+    curses_ = nullptr;
     std::fflush(stdout);
     terminalExists = false;
-    // A signal that came after the last look would otherwise be lost; it
-    // gets its old handling now that the terminal is whole again.
-    unsigned char bytes[16];
-    ssize_t count = 0;
-    int lateSignal = 0;
-    while ((count = ::read(wakePipe_[0], bytes, sizeof bytes)) > 0)
-        for (ssize_t i = 0; i < count && lateSignal == 0; ++i)
-            if (bytes[i] != SIGWINCH)
-                lateSignal = bytes[i];
-    closeWakePipe();
-    if (lateSignal != 0)
-        ::raise(lateSignal);
+}
+
+// What endwin sends, and the clearing of a terminal with no alternate screen.
+void CursesTerminal::prepareCrashReset(const termios& originalModes) const
+{
+    std::string reset = capabilityText("sgr0") + capabilityText("op");
+    if (colourMode_ == ColourMode::Redefined)
+        reset += capabilityText("oc");
+    reset += capabilityText("cnorm") + capabilityText("rmkx");
+    reset += hasAlternateScreen_ ? capabilityText("rmcup") : capabilityText("clear");
+    SignalCatcher::setCrashReset(reset, originalModes);
 }
 
 // Asks the terminal database before newterm does: a newterm that fails
@@ -214,7 +150,7 @@ void CursesTerminal::setUpCurses()
     ::intrflush(stdscr, FALSE);
     ::keypad(stdscr, TRUE);
     ::nodelay(stdscr, TRUE);
-    ::set_escdelay(25);
+    ::set_escdelay(escapeDelayMilliseconds);
     ::typeahead(-1);
     ::curs_set(1);
 }
@@ -242,52 +178,17 @@ void CursesTerminal::setUpColours()
     }
 }
 
-void CursesTerminal::installSignalHandlers()
-{
-    // ncurses' resize handler, if it put one in, now runs from ours.
-    ::sigaction(SIGWINCH, nullptr, &cursesResizeAction);
-    wakeDescriptor = wakePipe_[1];
-    struct sigaction action {};
-    action.sa_sigaction = catchSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    ::sigemptyset(&action.sa_mask);
-    for (int signalNumber : caughtSignals)
-        ::sigaddset(&action.sa_mask, signalNumber);
-    for (int signalNumber : caughtSignals)
-        ::sigaction(signalNumber, &action, nullptr);
-    handlersInstalled_ = true;
-}
-
-void CursesTerminal::restoreSignalHandlers()
-{
-    if (!handlersInstalled_)
-        return;
-    for (std::size_t i = 0; i < caughtCount; ++i)
-        ::sigaction(caughtSignals[i], &previousActions_[i], nullptr);
-    handlersInstalled_ = false;
-    wakeDescriptor = -1;
-}
-
-void CursesTerminal::closeWakePipe()
-{
-    for (int& descriptor : wakePipe_) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        descriptor = -1;
-    }
-}
-
 CursesTerminal::MappedColour CursesTerminal::mapColour(const Rgb& rgb, bool foreground) const
 {
     switch (colourMode_) {
     case ColourMode::Xterm256:
-        return {toShort(nearestXterm256(rgb)), false};
+        return {toShort(colours::nearestXterm256(rgb)), false};
     case ColourMode::Standard16:
-        return {toShort(nearestStandard(rgb, 16)), false};
+        return {toShort(colours::nearestStandard(rgb, 16)), false};
     case ColourMode::Standard8: {
         if (!foreground)
-            return {toShort(nearestStandard(rgb, 8)), false};
-        const int colour = nearestStandard(rgb, 16);
+            return {toShort(colours::nearestStandard(rgb, 8)), false};
+        const int colour = colours::nearestStandard(rgb, 16);
         return {toShort(colour % 8), colour >= 8};
     }
     case ColourMode::Redefined:
@@ -306,8 +207,8 @@ void CursesTerminal::applyPalette(const Palette& palette)
         // change: the terminal recolours what it shows at once.
         for (int attribute = 0; attribute < 16; ++attribute) {
             const Rgb& rgb = palette[static_cast<std::size_t>(attribute)];
-            ::init_color(toShort(attribute), toShort(rgb.red * 1000 / 63), toShort(rgb.green * 1000 / 63),
-                         toShort(rgb.blue * 1000 / 63));
+            ::init_color(toShort(attribute), toShort(colours::cursesLevel(rgb.red)),
+                         toShort(colours::cursesLevel(rgb.green)), toShort(colours::cursesLevel(rgb.blue)));
         }
         if (!appliedPalette_) {
             for (int attribute = 0; attribute < 16; ++attribute) {
@@ -328,24 +229,18 @@ void CursesTerminal::applyPalette(const Palette& palette)
     }
     appliedPalette_ = palette;
     // The ncurses attributes of the cells may have changed with it.
-    forgetDrawnCells();
+    drawnCells_.forget();
 }
 
-bool CursesTerminal::windowFits() const
+bool CursesTerminal::windowFitsNow() const
 {
-    return LINES >= Screen::rows && COLS >= Screen::columns;
+    return windowFits(LINES, COLS);
 }
 
 void CursesTerminal::showWindowTooSmall()
 {
     eraseWindow();
-    const std::string size = std::to_string(COLS) + "x" + std::to_string(LINES);
-    std::string notice = "Velkaro needs a window of at least " + std::to_string(Screen::columns) + " by " +
-                         std::to_string(Screen::rows) + " characters; this one is " + size + ".";
-    // A narrow window still gets the whole message, in fewer words.
-    if (static_cast<int>(notice.size()) > COLS)
-        notice = "Velkaro needs " + std::to_string(Screen::columns) + "x" + std::to_string(Screen::rows) + ", not " +
-                 size + ".";
+    const std::string notice = windowTooSmallNotice(LINES, COLS);
     ::mvaddnstr(0, 0, notice.c_str(), std::max(COLS, 1));
     ::move(0, 0);
     ::refresh();
@@ -353,16 +248,16 @@ void CursesTerminal::showWindowTooSmall()
 
 void CursesTerminal::waitUntilWindowFits()
 {
-    if (windowFits())
+    if (windowFitsNow())
         return;
     showWindowTooSmall();
-    while (!windowFits()) {
+    while (!windowFitsNow()) {
         waitForActivity(-1, true);
         takeSignals();
         wint_t value = 0;
         int status = 0;
         while ((status = ::wget_wch(stdscr, &value)) != ERR) {
-            if (status == KEY_CODE_YES && value == KEY_RESIZE && !windowFits())
+            if (status == KEY_CODE_YES && value == KEY_RESIZE && !windowFitsNow())
                 showWindowTooSmall();
         }
     }
@@ -370,39 +265,23 @@ void CursesTerminal::waitUntilWindowFits()
     redrawNeeded_ = true;
 }
 
-void CursesTerminal::forgetDrawnCells()
-{
-    drawnCells_.clear();
-}
-
 void CursesTerminal::eraseWindow()
 {
     ::erase();
-    forgetDrawnCells();
+    drawnCells_.forget();
 }
 
-// Hands ncurses only the cells that differ from those it was given last: a
-// digit typed costs one cell, not the whole screen.
 void CursesTerminal::drawCells(const Screen& screen)
 {
-    const bool drawEverything = drawnCells_.empty();
-    drawnCells_.resize(static_cast<std::size_t>(Screen::rows * Screen::columns));
-    for (int row = 1; row <= Screen::rows; ++row) {
-        for (int column = 1; column <= Screen::columns; ++column) {
-            const Cell& cell = screen.cell(row, column);
-            Cell& drawnCell = drawnCells_[static_cast<std::size_t>((row - 1) * Screen::columns + column - 1)];
-            if (!drawEverything && drawnCell == cell)
-                continue;
-            drawnCell = cell;
-            const std::size_t attribute = cell.attribute & 15u;
-            const wchar_t text[2] = {cp437::toWide(cell.character), L'\0'};
-            cchar_t drawn{};
-            ::setcchar(&drawn, text, static_cast<attr_t>(cellAttributes_[attribute]), cellPairs_[attribute], nullptr);
-            // The bottom-right cell reports an error, as the cursor cannot
-            // move past it; the character lands all the same.
-            ::mvadd_wch(row - 1, column - 1, &drawn);
-        }
-    }
+    drawnCells_.update(screen, [this](int row, int column, const Cell& cell) {
+        const std::size_t attribute = cell.attribute & 15u;
+        const wchar_t text[2] = {cp437::toWide(cell.character), L'\0'};
+        cchar_t drawn{};
+        ::setcchar(&drawn, text, static_cast<attr_t>(cellAttributes_[attribute]), cellPairs_[attribute], nullptr);
+        // The bottom-right cell reports an error, as the cursor cannot
+        // move past it; the character lands all the same.
+        ::mvadd_wch(row - 1, column - 1, &drawn);
+    });
 }
 
 void CursesTerminal::present(const Screen& screen)
@@ -442,27 +321,10 @@ void CursesTerminal::showPresented()
 
 void CursesTerminal::takeSignals()
 {
-    unsigned char bytes[64];
-    ssize_t count = 0;
-    while ((count = ::read(wakePipe_[0], bytes, sizeof bytes)) > 0) {
-        for (ssize_t i = 0; i < count; ++i) {
-            if (bytes[i] == SIGWINCH)
-                resizeSignalled_ = true;
-            else
-                leaveSignals_.push_back(bytes[i]);
-        }
-    }
-    if (!leaveSignals_.empty()) {
-        const int signalNumber = leaveSignals_.front();
-        leaveSignals_.pop_front();
-        throw LeaveRequested{signalNumber};
-    }
-}
-
-void CursesTerminal::queueKey(KeyString key)
-{
-    keys_.push_back(std::move(key));
-    ++keysQueued_;
+    if (signals_.takeResize())
+        resizeSignalled_ = true;
+    if (const auto signalNumber = signals_.takeLeaveSignal())
+        throw LeaveRequested{*signalNumber};
 }
 
 void CursesTerminal::readWaitingInput()
@@ -477,15 +339,14 @@ void CursesTerminal::readWaitingInput()
             showPresented();
             continue;
         }
-        KeyString key = decodeKey(status, value);
-        if (!key.empty())
-            queueKey(std::move(key));
+        keys_.receive(status, value);
     }
+    keys_.endOfInput();
 }
 
 void CursesTerminal::waitForActivity(int timeoutMilliseconds, bool watchKeyboard)
 {
-    pollfd watched[2] = {{wakePipe_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    pollfd watched[2] = {{signals_.wakeDescriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const int ready = ::poll(watched, watchKeyboard ? 2 : 1, timeoutMilliseconds);
     if (ready < 0 && errno != EINTR)
         throw std::runtime_error("cannot wait for the keyboard");
@@ -497,14 +358,7 @@ void CursesTerminal::waitForActivity(int timeoutMilliseconds, bool watchKeyboard
     int available = 0;
     if ((events & (POLLHUP | POLLERR | POLLNVAL)) ||
         ((events & POLLIN) && ::ioctl(STDIN_FILENO, FIONREAD, &available) == 0 && available == 0))
-        leaveSignals_.push_back(SIGHUP);
-}
-
-KeyString CursesTerminal::takeQueuedKey()
-{
-    KeyString key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+        signals_.treatAsArrived(SIGHUP);
 }
 
 KeyString CursesTerminal::pollKey()
@@ -514,7 +368,7 @@ KeyString CursesTerminal::pollKey()
         readWaitingInput();
     if (keys_.empty())
         return {};
-    return takeQueuedKey();
+    return keys_.take();
 }
 
 KeyString CursesTerminal::nextKey()
@@ -531,8 +385,8 @@ void CursesTerminal::waitForFreshKey()
 {
     takeSignals();
     readWaitingInput();
-    const std::uint64_t queuedBefore = keysQueued_;
-    while (keysQueued_ == queuedBefore) {
+    const std::uint64_t queuedBefore = keys_.keysQueued();
+    while (keys_.keysQueued() == queuedBefore) {
         waitForActivity(-1, true);
         takeSignals();
         readWaitingInput();

@@ -1,21 +1,22 @@
 #pragma once
 // The real terminal, through ncursesw. Exactly one may exist at a time: it
-// owns the terminal modes, the colours and the signal handlers, and gives all
-// of them back when destroyed, also while an exception unwinds.
+// owns the terminal modes and the colours, and gives them back when
+// destroyed, also while an exception unwinds. On a terminal with no
+// alternate screen it clears the screen as it leaves, so that no shell
+// prompt writes over the program's last screen.
 
 #include "console/screen.hpp"
 #include "console/terminal.hpp"
+#include "platform/drawn_cells.hpp"
+#include "platform/key_queue.hpp"
+#include "platform/signal_catcher.hpp"
 
 #include <array>
-#include <csignal>
 #include <cstdint>
-#include <iterator>
-#include <signal.h>
-#include <deque>
-#include <vector>
 #include <optional>
 #include <stdexcept>
-#include <string>
+
+#include <termios.h>
 
 struct screen; // ncurses' SCREEN
 
@@ -30,7 +31,9 @@ public:
 
 class CursesTerminal : public Terminal {
 public:
-    CursesTerminal();
+    // The signals are caught from before the terminal is taken until after
+    // it is given back; the terminal wakes on them.
+    explicit CursesTerminal(SignalCatcher& signals);
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
     CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -45,12 +48,8 @@ public:
     void discardWaitingKeys() override;
     void pause(std::chrono::milliseconds length) override;
 
-    enum class ColourMode { Redefined, Xterm256, Standard16, Standard8, None };
-    ColourMode colourMode() const { return colourMode_; }
-
 private:
-    static constexpr int caughtSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
-    static constexpr std::size_t caughtCount = std::size(caughtSignals);
+    enum class ColourMode { Redefined, Xterm256, Standard16, Standard8, None };
 
     struct MappedColour {
         short colour = 0;
@@ -60,18 +59,18 @@ private:
     void probeTerminalType();
     void setUpCurses();
     void setUpColours();
-    void installSignalHandlers();
-    void restoreSignalHandlers();
-    void closeWakePipe();
+    // Gives the crash last resort what ncurses would send to give the
+    // terminal back.
+    void prepareCrashReset(const termios& originalModes) const;
+    void giveBack();
 
     void applyPalette(const Palette& palette);
     MappedColour mapColour(const Rgb& rgb, bool foreground) const;
     // Brings the terminal up to the last screen presented.
     void showPresented();
     void drawCells(const Screen& screen);
-    void forgetDrawnCells();
     void eraseWindow();
-    bool windowFits() const;
+    bool windowFitsNow() const;
     void waitUntilWindowFits();
     void showWindowTooSmall();
 
@@ -81,21 +80,17 @@ private:
     void readWaitingInput();
     // Blocks until the keyboard or a signal wakes us, or the time is up.
     void waitForActivity(int timeoutMilliseconds, bool watchKeyboard);
-    KeyString takeQueuedKey();
-    void queueKey(KeyString key);
 
+    SignalCatcher& signals_;
     ::screen* curses_ = nullptr;
-    std::array<int, 2> wakePipe_{-1, -1};
-    std::array<struct sigaction, caughtCount> previousActions_{};
-    bool handlersInstalled_ = false;
+    // Without one, the last screen would stay when the run ends.
+    bool hasAlternateScreen_ = false;
 
     ColourMode colourMode_ = ColourMode::None;
     std::array<int, 16> cellAttributes_{}; // ncurses attributes of each palette attribute, pair included
     std::array<short, 16> cellPairs_{};
 
-    std::deque<KeyString> keys_;
-    std::uint64_t keysQueued_ = 0;
-    std::deque<int> leaveSignals_;
+    KeyQueue keys_;
     bool resizeSignalled_ = false;
 
     std::optional<Screen> presented_;
@@ -107,7 +102,7 @@ private:
     bool cursorShown_ = true; // as set up
     std::optional<Palette> appliedPalette_;
     bool redrawNeeded_ = true;
-    std::vector<Cell> drawnCells_; // as last handed to ncurses; empty when none are
+    DrawnCells drawnCells_; // as last handed to ncurses
 };
 
 } // namespace velkaro

@@ -5,54 +5,60 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include <string_view>
 
 namespace velkaro {
 
 namespace {
 
-using namespace std::string_view_literals;
+// The keys that yield no character: ncurses' key code and the PC scan code
+// that stands for it.
+struct ExtendedKey {
+    wint_t keyCode;
+    unsigned char scanCode;
+};
+
+constexpr ExtendedKey extendedKeys[] = {
+    {KEY_F(1), code::f1},
+    {KEY_F(2), code::f2},
+    {KEY_F(3), code::f3},
+    {KEY_F(4), code::f4},
+    {KEY_F(5), code::f5},
+    {KEY_F(6), code::f6},
+    {KEY_F(7), code::f7},
+    {KEY_F(8), code::f8},
+    {KEY_F(9), code::f9},
+    {KEY_F(10), code::f10},
+    {KEY_F(11), code::f11},
+    {KEY_F(12), code::f12},
+    {KEY_UP, code::upArrow},
+    {KEY_PPAGE, code::pageUp},
+    {KEY_LEFT, code::leftArrow},
+    {KEY_RIGHT, code::rightArrow},
+    {KEY_HOME, code::home},
+    {KEY_END, code::end},
+    {KEY_DOWN, code::downArrow},
+    {KEY_NPAGE, code::pageDown},
+    {KEY_IC, code::insert},
+    {KEY_DC, code::deleteKey},
+    {KEY_BTAB, code::backTab},
+};
 
 enum class Source { KeyCode, Character };
 
+// What needs translating before the code page is asked: the two kinds of
+// line end and of backspace that terminals send.
 struct Translation {
     Source source;
     wint_t value;
-    std::string_view key;
+    unsigned char character;
 };
 
-// Extended keys are character 0 followed by the PC scan code. Characters that
-// need translating before the code page is asked come here too: the two kinds
-// of line end and of backspace that terminals send.
 constexpr Translation translations[] = {
-    {Source::KeyCode, KEY_F(1), "\0\x3b"sv},
-    {Source::KeyCode, KEY_F(2), "\0\x3c"sv},
-    {Source::KeyCode, KEY_F(3), "\0\x3d"sv},
-    {Source::KeyCode, KEY_F(4), "\0\x3e"sv},
-    {Source::KeyCode, KEY_F(5), "\0\x3f"sv},
-    {Source::KeyCode, KEY_F(6), "\0\x40"sv},
-    {Source::KeyCode, KEY_F(7), "\0\x41"sv},
-    {Source::KeyCode, KEY_F(8), "\0\x42"sv},
-    {Source::KeyCode, KEY_F(9), "\0\x43"sv},
-    {Source::KeyCode, KEY_F(10), "\0\x44"sv},
-    {Source::KeyCode, KEY_F(11), "\0\x85"sv},
-    {Source::KeyCode, KEY_F(12), "\0\x86"sv},
-    {Source::KeyCode, KEY_UP, "\0\x48"sv},
-    {Source::KeyCode, KEY_PPAGE, "\0\x49"sv},
-    {Source::KeyCode, KEY_LEFT, "\0\x4b"sv},
-    {Source::KeyCode, KEY_RIGHT, "\0\x4d"sv},
-    {Source::KeyCode, KEY_HOME, "\0\x47"sv},
-    {Source::KeyCode, KEY_END, "\0\x4f"sv},
-    {Source::KeyCode, KEY_DOWN, "\0\x50"sv},
-    {Source::KeyCode, KEY_NPAGE, "\0\x51"sv},
-    {Source::KeyCode, KEY_IC, "\0\x52"sv},
-    {Source::KeyCode, KEY_DC, "\0\x53"sv},
-    {Source::KeyCode, KEY_BTAB, "\0\x0f"sv},
-    {Source::KeyCode, KEY_BACKSPACE, "\b"sv},
-    {Source::KeyCode, KEY_ENTER, "\r"sv},
-    {Source::Character, 127, "\b"sv},
-    {Source::Character, '\n', "\r"sv},
-    {Source::Character, '\r', "\r"sv},
+    {Source::KeyCode, KEY_BACKSPACE, code::backspace},
+    {Source::KeyCode, KEY_ENTER, code::enter},
+    {Source::Character, 127, code::backspace},
+    {Source::Character, '\n', code::enter},
+    {Source::Character, '\r', code::enter},
 };
 
 } // namespace
@@ -62,9 +68,13 @@ KeyString decodeKey(int status, wint_t value)
     const Source source = status == KEY_CODE_YES ? Source::KeyCode : Source::Character;
     if (status != KEY_CODE_YES && status != OK)
         return {};
+    if (source == Source::KeyCode)
+        for (const ExtendedKey& key : extendedKeys)
+            if (key.keyCode == value)
+                return extendedKey(key.scanCode);
     for (const Translation& translation : translations)
         if (translation.source == source && translation.value == value)
-            return KeyString(translation.key);
+            return KeyString(1, static_cast<char>(translation.character));
     if (source == Source::KeyCode)
         return {};
     // Ctrl+A to Ctrl+Z (Tab and Ctrl+H among them) and Esc stand for

@@ -12,7 +12,9 @@ FaultKind fileFaultFor(int error)
     case EACCES:
     case EPERM:
     case EROFS: return FaultKind::PermissionDenied;
+    // A file grown to the size limit is as full as a full disk.
     case ENOSPC:
+    case EFBIG:
     case EDQUOT: return FaultKind::DiskFull;
     case EIO: return FaultKind::DiskMediumError;
     case ENXIO:
@@ -33,6 +35,7 @@ FaultKind deviceFaultFor(int error)
     case EPERM:
     case EROFS: return FaultKind::PermissionDenied;
     case ENOSPC:
+    case EFBIG:
     case EDQUOT: return FaultKind::DiskFull;
     case ETIMEDOUT:
     case EAGAIN: return FaultKind::DeviceTimeout;

@@ -83,19 +83,24 @@ quote() {
     printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
 }
 
-# start_velkaro [--term TYPE] [--stdout FILE] [--env NAME=VALUE]... [-- ARG...]
+# start_velkaro [--term TYPE] [--stdout FILE] [--env NAME=VALUE]...
+#               [--setup COMMAND] [--file-size-limit BLOCKS] [-- ARG...]
 # Starts velkaro in an 80x30 pane of a new tmux server, in a new empty
-# working directory. When it ends the pane stays, and the directory holds
+# working directory (where --setup's shell command runs first, to put files
+# there), under `ulimit -f BLOCKS` when that is given. When it ends the pane
+# stays, and the directory holds
 #   status      its exit status (written last)
 #   stty.txt    `stty -a` of the pane right afterwards
 #   tput.txt    `tput cols` of the pane right afterwards
 #   stderr.txt  what it wrote on standard error
 #   velkaro.pid its process id, from the start on
 start_velkaro() {
-    local term=tmux-256color stdout= envs=() args=() arg
+    local term=tmux-256color stdout= envs=() args=() arg setup= file_size_limit=
     while [ $# -gt 0 ]; do
         case $1 in
         --term) term=$2; shift 2 ;;
+        --setup) setup=$2; shift 2 ;;
+        --file-size-limit) file_size_limit=$2; shift 2 ;;
         --stdout) stdout=$2; shift 2 ;;
         --env) envs+=("$2"); shift 2 ;;
         --) shift; args=("$@"); break ;;
@@ -106,6 +111,9 @@ start_velkaro() {
     E2E_SERIAL=$((E2E_SERIAL + 1))
     E2E_SOCKET=velkaro-e2e-$$-$E2E_SERIAL
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/velkaro-e2e.XXXXXX")
+    if [ -n "$setup" ]; then
+        (cd "$E2E_DIR" && eval "$setup") || fail "the setup failed: $setup"
+    fi
 
     # --term - starts it with no TERM at all.
     local command="exec env TERM=$(quote "$term")"
@@ -127,6 +135,11 @@ start_velkaro() {
     # run.sh becomes velkaro, pid and all; pane.sh outlives it to record the end.
     {
         echo 'echo $$ >velkaro.pid.new && mv velkaro.pid.new velkaro.pid || exit 97'
+        # No core files from the signals whose default action dumps one.
+        echo 'ulimit -c 0'
+        if [ -n "$file_size_limit" ]; then
+            echo "ulimit -f $(quote "$file_size_limit") || exit 96"
+        fi
         echo "$command"
     } >"$E2E_DIR/run.sh"
     # The trap keeps this shell alive when velkaro dies of SIGINT; velkaro
@@ -245,6 +258,18 @@ expect_terminal_restored() {
 
 expect_no_file() {
     [ ! -e "$E2E_DIR/$1" ] || fail "$1 was written"
+}
+
+# Fails when a temporary file of a save (padro.dat.XXXXXX) is in the directory.
+expect_no_temporary_file() {
+    local left
+    left=$(cd "$E2E_DIR" && find . -maxdepth 1 -name 'padro.dat.*' -printf '%f ')
+    [ -z "$left" ] || fail "a temporary file was left behind: $left"
+}
+
+# The run is still going: no exit status has been written.
+expect_running() {
+    [ ! -e "$E2E_DIR/status" ] || fail "velkaro ended with status $(cat "$E2E_DIR/status")"
 }
 
 wait_for_main_screen() {

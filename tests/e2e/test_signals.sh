@@ -39,4 +39,35 @@ test_sigterm_during_entry() {
     expect_terminal_restored
 }
 
-run_tests test_sigterm test_sighup test_sigint_on_main_screen test_sigterm_during_entry
+# Every other signal whose default action ends the process, from outside.
+test_other_fatal_signals() {
+    local signal status
+    for signal in USR1:138 USR2:140 ALRM:142 VTALRM:154 PROF:155 XCPU:152 QUIT:131; do
+        status=$((${signal#*:}))
+        killed_by "${signal%:*}" "$status"
+    done
+}
+
+# The crash signals cannot wait for the run: a last resort puts the
+# terminal's modes back and writes its reset strings, then the default action.
+test_crash_signals() {
+    local signal status
+    for signal in SEGV:139 ABRT:134 BUS:135 FPE:136; do
+        status=$((${signal#*:}))
+        killed_by "${signal%:*}" "$status"
+    done
+}
+
+# During number entry, with the cursor shown.
+test_crash_signal_during_entry() {
+    start_velkaro
+    wait_for_main_screen
+    type_text 1
+    wait_for_text "Ro1 / ohm : ?"
+    kill -SEGV "$(velkaro_pid)"
+    expect_status 139
+    expect_terminal_restored
+}
+
+run_tests test_sigterm test_sighup test_sigint_on_main_screen test_sigterm_during_entry test_other_fatal_signals \
+    test_crash_signals test_crash_signal_during_entry

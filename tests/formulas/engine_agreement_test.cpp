@@ -5,8 +5,8 @@
 // 4.3429 in place of 20 / ln 10 and 10 / ln 10).
 
 #include "formulas/network_formulas.hpp"
-#include "rf/pad.hpp"
 #include "formulas/synthesis_formulas.hpp"
+#include "rf/pad.hpp"
 
 #include <gtest/gtest.h>
 

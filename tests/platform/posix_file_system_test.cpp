@@ -73,9 +73,10 @@ TEST_F(InScratchDirectory, AHugeFileWithAnUnclosedQuoteLoadsInBoundedMemory)
     EXPECT_LT(growth, 8 * 1024) << "peak memory grew by " << growth << " KiB";
 }
 
-TEST_F(InScratchDirectory, AHugeNumberItemLoadsInBoundedMemory)
+TEST_F(InScratchDirectory, AHugeNumberItemEndsTheDataAtTheLongestLine)
 {
-    // A first item of 32 MiB of digits with no separator.
+    // A first item of 32 MiB of digits with no separator: the data ends
+    // inside it, at the longest line the format holds.
     constexpr std::size_t digitsInAChunk = std::size_t{1} << 20;
     {
         std::ofstream out(stateFileName, std::ios::binary);
@@ -85,14 +86,57 @@ TEST_F(InScratchDirectory, AHugeNumberItemLoadsInBoundedMemory)
         out << ",50,10,0,1,2,3,4,5,6,\"a\",\"b\",\"c\",\"d\"\r\n";
     }
     const long peakBefore = peakResidentKilobytes();
-    loadStateFile(session);
+    EXPECT_THROW(loadStateFile(session), Fault) << "the second item is past the end of the data";
     const long growth = peakResidentKilobytes() - peakBefore;
     RecordProperty("peak_growth_kib", static_cast<int>(growth));
 
     EXPECT_EQ(session.design.Ro1, 0.0f);
-    EXPECT_EQ(session.design.Ro2, 50.0f);
-    EXPECT_EQ(session.design.spareTexts[3], "d");
+    EXPECT_EQ(session.design.Ro2, 0.0f) << "keeps its start value";
+    EXPECT_EQ(session.design.spareTexts[3], "");
     EXPECT_LT(growth, 8 * 1024) << "peak memory grew by " << growth << " KiB";
+}
+
+// Not a regular file: a file that cannot be opened, found without opening it.
+struct NotARegularFile {
+    const char* name;
+    void (*make)();
+    friend std::ostream& operator<<(std::ostream& out, const NotARegularFile& c) { return out << c.name; }
+};
+
+class StateFileThatIsNoRegularFile : public InScratchDirectory,
+                                     public ::testing::WithParamInterface<NotARegularFile> {};
+
+TEST_P(StateFileThatIsNoRegularFile, IsAFaultAtTheLoadAndNeverWaitedOn)
+{
+    GetParam().make();
+    EXPECT_THROW(loadStateFile(session), Fault);
+    EXPECT_EQ(session.design.Ro1, 0.0f);
+    EXPECT_EQ(session.design.L, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PosixFileSystem, StateFileThatIsNoRegularFile,
+    ::testing::Values(NotARegularFile{"NamedPipeNobodyWrites", [] { ASSERT_EQ(::mkfifo(stateFileName, 0600), 0); }},
+                      NotARegularFile{"LinkToDevZero", [] { fs::create_symlink("/dev/zero", stateFileName); }},
+                      NotARegularFile{"Directory", [] { fs::create_directory(stateFileName); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InScratchDirectory, AStateFileBehindASymbolicLinkIsRead)
+{
+    fs::create_directory("elsewhere");
+    writeFile("elsewhere/design.dat", "1,2,10,0,1,2,3,4,5,6,\"a\",\"b\",\"c\",\"d\"\r\n");
+    fs::create_symlink("elsewhere/design.dat", stateFileName);
+    loadStateFile(session);
+    EXPECT_EQ(session.design.L, 10.0f);
+    EXPECT_EQ(session.design.spareTexts[3], "d");
+}
+
+TEST_F(InScratchDirectory, ASaveIntoANamedPipeNobodyReadsFailsAtOnce)
+{
+    ASSERT_EQ(::mkfifo(stateFileName, 0600), 0);
+    EXPECT_THROW(saveStateFile(session), Fault) << "a failed save, not a hang";
+    console.files().abandonAll();
+    EXPECT_TRUE(fs::is_fifo(stateFileName));
 }
 
 // Lets a test cap the size of any file this process writes; a write beyond
@@ -194,6 +238,51 @@ TEST_F(InScratchDirectory, AStateFileTheUserMayNotWriteIsRefusedAndKept)
     console.files().abandonAll();
     EXPECT_EQ(contentOf(stateFileName), previous);
 }
+
+// The two ways a save waits for its commit: in a file with no name, where
+// the file system can make one, or else in a temporary file beside the target.
+struct StagingCase {
+    const char* name;
+    PosixFileSystem::TemporaryFiles temporaryFiles;
+    std::size_t namesWhileWriting; // padro.dat, and the temporary file when it has a name
+    friend std::ostream& operator<<(std::ostream& out, const StagingCase& c) { return out << c.name; }
+};
+
+class SaveStaging : public InScratchDirectory, public ::testing::WithParamInterface<StagingCase> {
+protected:
+    PosixFileSystem staged{GetParam().temporaryFiles};
+};
+
+TEST_P(SaveStaging, TheNewContentHasANameOnlyFromTheCommitOn)
+{
+    writeFile(stateFileName, "old\r\n");
+    auto file = staged.createForWriting(stateFileName);
+    file->write("new\r\n");
+    EXPECT_EQ(namesInDirectory().size(), GetParam().namesWhileWriting)
+        << "a run killed now leaves this behind";
+    EXPECT_EQ(contentOf(stateFileName), "old\r\n");
+    file->commit();
+    EXPECT_EQ(contentOf(stateFileName), "new\r\n");
+    EXPECT_EQ(namesInDirectory(), std::vector<std::string>{stateFileName});
+}
+
+TEST_P(SaveStaging, ASaveCutShortByTheFileSizeLimitLeavesNoTemporaryFile)
+{
+    writeFile(stateFileName, "old\r\n");
+    {
+        const FileSizeCap cap(20);
+        auto file = staged.createForWriting(stateFileName);
+        EXPECT_THROW(file->write(std::string(200, 'x')), Fault);
+    }
+    EXPECT_EQ(contentOf(stateFileName), "old\r\n");
+    EXPECT_EQ(namesInDirectory(), std::vector<std::string>{stateFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PosixFileSystem, SaveStaging,
+    ::testing::Values(StagingCase{"UnnamedFile", PosixFileSystem::TemporaryFiles::UnnamedWherePossible, 1},
+                      StagingCase{"NamedTemporaryFile", PosixFileSystem::TemporaryFiles::AlwaysNamed, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace velkaro::testing

@@ -111,6 +111,37 @@ TEST(StateFile, ALongTextItemIsCut)
     EXPECT_EQ(v.spareTexts[3], "d");
 }
 
+// The longest line the format holds: ten numbers and four quoted texts, each
+// of the longest text an item keeps.
+std::string longestLine(std::size_t leadingBlanks)
+{
+    const std::string number = std::string(DataFiles::longestText - 1, '0') + "7";
+    const std::string text = '"' + std::string(DataFiles::longestText, 'x') + '"';
+    std::string line(leadingBlanks, ' ');
+    for (int item = 0; item < 10; ++item)
+        line += number + ",";
+    for (int item = 0; item < 4; ++item)
+        line += text + (item < 3 ? "," : "\r\n");
+    return line;
+}
+
+TEST(StateFile, TheLongestLineTheFormatHoldsIsReadWhole)
+{
+    const std::string line = longestLine(0);
+    ASSERT_EQ(line.size(), DataFiles::longestLine);
+    const DesignValues v = load(line);
+    EXPECT_EQ(v.Rp3, 7.0f);
+    EXPECT_EQ(v.spareTexts[3], std::string(DataFiles::longestText, 'x'));
+}
+
+TEST(StateFile, AFileIsReadNoFurtherThanTheLongestLine)
+{
+    // Four blanks more push the line end, the closing quote and one x past it.
+    const DesignValues v = load(longestLine(4) + "junk that is never read");
+    EXPECT_EQ(v.Rp3, 7.0f);
+    EXPECT_EQ(v.spareTexts[3], std::string(DataFiles::longestText - 1, 'x')) << "the data ends inside the last text";
+}
+
 TEST(StateFile, AFailedSaveKeepsThePreviousFileAndGoesToTheFaultReEntryPoint)
 {
     ProgramDriver d;

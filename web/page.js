@@ -1,0 +1,397 @@
+// The page around the program: the screen as rows of text, the keyboard,
+// the report panel, the state file in local storage and the end of a run.
+// Nothing here runs unless the browser has an event for it, so the idle
+// page uses no processor time.
+
+const VelkaroPage = (function () {
+  'use strict';
+
+  const rows = 30;
+  const columns = 80;
+  const stateFile = 'padro.dat';
+  const storagePrefix = 'velkaro/';
+  const lineHeight = 1.16; // in em, as in page.css: DejaVu Sans Mono's box lines meet
+  const storedWhole = 0;
+  const storageFull = 1;
+  const storageRefused = 2;
+
+  const root = document.documentElement;
+  const screenArea = document.getElementById('screen-area');
+  const screen = document.getElementById('screen');
+  const endedNotice = document.getElementById('run-ended');
+  const endedReason = document.getElementById('run-ended-reason');
+  const printedText = document.getElementById('printed');
+  const notice = document.getElementById('notice');
+
+  // Keys that are no key to a terminal: it never hears them go down.
+  const modifierKeys = new Set([
+    'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'CapsLock',
+    'NumLock', 'ScrollLock', 'Fn', 'FnLock', 'Symbol', 'SymbolLock', 'Dead', 'Process', 'Compose',
+  ]);
+
+  let unicodeOf = [];
+  let paletteShown = '';
+  const rowElements = [];
+  const rowsShown = [];
+
+  const typedKeys = [];
+  let keyWaiter = null;
+  let interrupted = false;
+  let newRunWaiter = null;
+  let newRunAsked = false;
+  let mainScreenMarked = false;
+
+  const printed = [];
+  let printedUnshown = '';
+
+  function setRunState(state) {
+    root.dataset.run = state;
+  }
+
+  // ---- the screen ----
+
+  function buildScreen() {
+    for (let row = 0; row < rows; ++row) {
+      const element = document.createElement('div');
+      element.className = 'row';
+      screen.appendChild(element);
+      rowElements.push(element);
+      rowsShown.push('');
+    }
+  }
+
+  function setCharacters(table) {
+    unicodeOf = Array.from(table, function (code) { return String.fromCodePoint(code); });
+  }
+
+  function setPalette(palette) {
+    const signature = palette.join(',');
+    if (signature === paletteShown) return;
+    paletteShown = signature;
+    for (let attribute = 0; attribute < 16; ++attribute) {
+      const rgb = palette.subarray(3 * attribute, 3 * attribute + 3);
+      screen.style.setProperty('--c' + attribute, 'rgb(' + rgb[0] + ', ' + rgb[1] + ', ' + rgb[2] + ')');
+    }
+  }
+
+  // One span for each run of cells in the same colour; the cursor's cell
+  // gets a span of its own.
+  function drawRow(element, characters, attributes, cursorColumn) {
+    const spans = [];
+    let column = 0;
+    while (column < columns) {
+      const attribute = attributes[column];
+      const isCursor = column === cursorColumn;
+      let end = column + 1;
+      if (!isCursor) {
+        while (end < columns && end !== cursorColumn && attributes[end] === attribute) ++end;
+      }
+      const span = document.createElement('span');
+      span.className = 'a' + attribute + (isCursor ? ' cursor' : '');
+      let text = '';
+      for (let i = column; i < end; ++i) text += unicodeOf[characters[i]];
+      span.textContent = text;
+      spans.push(span);
+      column = end;
+    }
+    element.replaceChildren.apply(element, spans);
+  }
+
+  function show(frame) {
+    setPalette(frame.palette);
+    for (let row = 0; row < rows; ++row) {
+      const characters = frame.characters.subarray(row * columns, (row + 1) * columns);
+      const attributes = frame.attributes.subarray(row * columns, (row + 1) * columns);
+      const cursorColumn = frame.cursorVisible && frame.cursorRow === row + 1 ? frame.cursorColumn - 1 : -1;
+      const signature = String.fromCharCode.apply(null, characters) +
+        String.fromCharCode.apply(null, attributes) + cursorColumn;
+      if (signature === rowsShown[row]) continue;
+      rowsShown[row] = signature;
+      drawRow(rowElements[row], characters, attributes, cursorColumn);
+    }
+  }
+
+  // The largest font at which the 80 by 30 cells fit the screen area.
+  function fitScreen() {
+    const probe = document.createElement('span');
+    probe.textContent = '\u2588'.repeat(columns);
+    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px';
+    screen.appendChild(probe);
+    const cellWidth = probe.getBoundingClientRect().width / columns / 100;
+    probe.remove();
+    const area = screenArea.getBoundingClientRect();
+    const size = Math.min(area.width / (columns * cellWidth), area.height / (rows * lineHeight));
+    screen.style.fontSize = Math.max(4, Math.floor(size * 10) / 10) + 'px';
+  }
+
+  // ---- the keyboard ----
+
+  function hasSelection() {
+    const selection = window.getSelection();
+    return selection !== null && !selection.isCollapsed;
+  }
+
+  function isControl(target) {
+    return target instanceof HTMLButtonElement || target instanceof HTMLInputElement ||
+      target instanceof HTMLAnchorElement;
+  }
+
+  // Which keys are the browser's: those alone that no terminal hears, Alt
+  // and Meta combinations, Ctrl+Shift combinations (a terminal emulator
+  // keeps those for itself too), Ctrl+C while text is selected (copying),
+  // and Enter or Space on a button. Every other key is the program's, the
+  // function keys included, so F1, F5, F6 and F7 never reach the browser.
+  function belongsToBrowser(event) {
+    if (modifierKeys.has(event.key) || event.isComposing) return true;
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    if ((event.altKey && !altGraph) || event.metaKey) return true;
+    if (event.ctrlKey && event.shiftKey) return true;
+    if (event.ctrlKey && event.key.toLowerCase() === 'c' && hasSelection()) return true;
+    if (isControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return true;
+    return root.dataset.run === 'ended';
+  }
+
+  function queueKey(key) {
+    typedKeys.push(key);
+    wakeForKey();
+  }
+
+  function wakeForKey() {
+    if (!keyWaiter) return;
+    const waiter = keyWaiter;
+    keyWaiter = null;
+    setRunState('working');
+    waiter();
+  }
+
+  function onKeyDown(event) {
+    if (belongsToBrowser(event)) return;
+    event.preventDefault();
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    queueKey({ name: event.key, control: event.ctrlKey && !altGraph, shift: event.shiftKey });
+  }
+
+  // Pasted text is typed, as a terminal types it: a line end is Enter.
+  function onPaste(event) {
+    if (root.dataset.run === 'ended' || isControl(event.target)) return;
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    event.preventDefault();
+    for (const character of text.replace(/\r\n?/g, '\n')) {
+      queueKey({ name: character === '\n' ? 'Enter' : character, control: false, shift: false });
+    }
+  }
+
+  function takeKey() {
+    return typedKeys.shift() || null;
+  }
+
+  function whenKeyTyped(wakeUp) {
+    showPrinted();
+    if (typedKeys.length > 0 || interrupted) {
+      wakeUp();
+      return;
+    }
+    keyWaiter = wakeUp;
+    setRunState('waiting');
+    markMainScreen();
+  }
+
+  function discardKeys() {
+    typedKeys.length = 0;
+  }
+
+  function sleep(milliseconds, wakeUp) {
+    showPrinted();
+    setRunState('pausing');
+    setTimeout(function () {
+      setRunState('working');
+      wakeUp();
+    }, milliseconds);
+  }
+
+  // The first wait for a key comes once the main screen is complete; the
+  // frame after it is the one that shows it.
+  function markMainScreen() {
+    if (mainScreenMarked) return;
+    mainScreenMarked = true;
+    performance.mark('velkaro-main-screen-complete');
+    requestAnimationFrame(function () { performance.mark('velkaro-main-screen-shown'); });
+  }
+
+  // ---- the printer ----
+
+  function print(byte) {
+    printed.push(byte);
+    if (byte === 10) printedUnshown += '\n';
+    else if (byte !== 13) printedUnshown += unicodeOf[byte];
+  }
+
+  function showPrinted() {
+    if (printedUnshown === '') return;
+    printedText.appendChild(document.createTextNode(printedUnshown));
+    printedUnshown = '';
+    printedText.scrollTop = printedText.scrollHeight;
+    document.getElementById('download-prn').disabled = false;
+    document.getElementById('print').disabled = false;
+  }
+
+  // ---- files: local storage, a byte a character ----
+
+  function bytesToStored(bytes) {
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return text;
+  }
+
+  function readStored(name) {
+    let text = null;
+    try {
+      text = window.localStorage.getItem(storagePrefix + name);
+    } catch (refused) {
+      return null;
+    }
+    if (text === null) return null;
+    return Uint8Array.from(text, function (character) { return character.charCodeAt(0) & 0xff; });
+  }
+
+  function store(name, bytes) {
+    try {
+      window.localStorage.setItem(storagePrefix + name, bytesToStored(bytes));
+    } catch (refused) {
+      return refused && refused.name === 'QuotaExceededError' ? storageFull : storageRefused;
+    }
+    updateStateButtons();
+    return storedWhole;
+  }
+
+  function download(bytes, fileName) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = fileName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 0);
+  }
+
+  function updateStateButtons() {
+    document.getElementById('download-dat').disabled = readStored(stateFile) === null;
+  }
+
+  // A design loaded from disk replaces the stored one, and a new run starts
+  // with it; the run that was going on ends unsaved.
+  function loadDesign(file) {
+    file.arrayBuffer().then(function (buffer) {
+      if (store(stateFile, new Uint8Array(buffer)) !== storedWhole) {
+        notice.textContent = 'The browser keeps no storage for this page, so ' + file.name + ' cannot be loaded.';
+        return;
+      }
+      notice.textContent = 'Loaded ' + file.name + '; a new run has started with it.';
+      if (root.dataset.run === 'ended') {
+        startNewRun();
+        return;
+      }
+      interrupted = true;
+      wakeForKey();
+    });
+  }
+
+  // ---- runs ----
+
+  function runInterrupted() {
+    return interrupted;
+  }
+
+  function runEnded(exitStatus) {
+    showPrinted();
+    if (interrupted) {
+      interrupted = false;
+      newRunAsked = true;
+      return;
+    }
+    setRunState('ended');
+    endedReason.textContent = exitStatus === 0
+      ? 'The run has ended.'
+      : 'The run has ended with an internal error (status ' + exitStatus + ').';
+    endedNotice.hidden = false;
+    document.getElementById('start-again').focus();
+  }
+
+  function whenNewRun(wakeUp) {
+    if (newRunAsked) {
+      newRunAsked = false;
+      setRunState('working');
+      wakeUp();
+      return;
+    }
+    newRunWaiter = wakeUp;
+  }
+
+  function startNewRun() {
+    endedNotice.hidden = true;
+    screen.focus();
+    if (!newRunWaiter) {
+      newRunAsked = true;
+      return;
+    }
+    const waiter = newRunWaiter;
+    newRunWaiter = null;
+    setRunState('working');
+    waiter();
+  }
+
+  // ---- the controls ----
+
+  function onClick(id, action) {
+    document.getElementById(id).addEventListener('click', function (event) {
+      action(event);
+      // Keys go back to the program, not to the button.
+      event.currentTarget.blur();
+    });
+  }
+
+  function wireControls() {
+    onClick('download-prn', function () { download(new Uint8Array(printed), 'padro.prn'); });
+    onClick('print', function () { window.print(); });
+    onClick('download-dat', function () {
+      const bytes = readStored(stateFile);
+      if (bytes) download(bytes, stateFile);
+    });
+    const chooser = document.getElementById('load-dat-file');
+    onClick('load-dat', function () { chooser.click(); });
+    chooser.addEventListener('change', function () {
+      if (chooser.files.length > 0) loadDesign(chooser.files[0]);
+      chooser.value = '';
+    });
+    onClick('start-again', startNewRun);
+    window.addEventListener('keydown', onKeyDown, true);
+    window.addEventListener('paste', onPaste, true);
+    new ResizeObserver(fitScreen).observe(screenArea);
+  }
+
+  buildScreen();
+  wireControls();
+  updateStateButtons();
+  setRunState('starting');
+
+  return {
+    setCharacters: setCharacters,
+    show: show,
+    takeKey: takeKey,
+    whenKeyTyped: whenKeyTyped,
+    discardKeys: discardKeys,
+    sleep: sleep,
+    runInterrupted: runInterrupted,
+    print: print,
+    readStored: readStored,
+    store: store,
+    runEnded: runEnded,
+    whenNewRun: whenNewRun,
+  };
+})();
+
+// What the program writes on its error stream goes to the browser's
+// console; a program that dies says so on the page.
+Module['print'] = function (text) { console.log(text); };
+Module['printErr'] = function (text) { console.error(text); };
+Module['onAbort'] = function () { VelkaroPage.runEnded(-1); };
