@@ -8,12 +8,6 @@ namespace velkaro {
 
 namespace {
 
-// F1 to F10 have the scan codes 59 to 68.
-KeyString functionKey(int number)
-{
-    return extendedKey(static_cast<unsigned char>(code::f1 - 1 + number));
-}
-
 struct NamedKey {
     std::string_view name;
     KeyString key;
@@ -22,28 +16,28 @@ struct NamedKey {
 // The PC scan codes of the keys that yield no character, as the terminal
 // edge gives them, and the keys that yield a control character.
 const NamedKey namedKeys[] = {
-    {"F1", functionKey(1)},
-    {"F2", functionKey(2)},
-    {"F3", functionKey(3)},
-    {"F4", functionKey(4)},
-    {"F5", functionKey(5)},
-    {"F6", functionKey(6)},
-    {"F7", functionKey(7)},
-    {"F8", functionKey(8)},
-    {"F9", functionKey(9)},
-    {"F10", functionKey(10)},
-    {"F11", extendedKey(0x85)},
-    {"F12", extendedKey(0x86)},
+    {"F1", keys::f1},
+    {"F2", extendedKey(code::f2)},
+    {"F3", extendedKey(code::f3)},
+    {"F4", extendedKey(code::f4)},
+    {"F5", keys::f5},
+    {"F6", keys::f6},
+    {"F7", keys::f7},
+    {"F8", extendedKey(code::f8)},
+    {"F9", extendedKey(code::f9)},
+    {"F10", extendedKey(code::f10)},
+    {"F11", extendedKey(code::f11)},
+    {"F12", extendedKey(code::f12)},
     {"ArrowUp", keys::up},
-    {"PageUp", extendedKey(0x49)},
+    {"PageUp", extendedKey(code::pageUp)},
     {"ArrowLeft", keys::left},
     {"ArrowRight", keys::right},
-    {"Home", extendedKey(0x47)},
-    {"End", extendedKey(0x4f)},
+    {"Home", extendedKey(code::home)},
+    {"End", extendedKey(code::end)},
     {"ArrowDown", keys::down},
     {"PageDown", keys::pageDown},
-    {"Insert", extendedKey(0x52)},
-    {"Delete", extendedKey(0x53)},
+    {"Insert", extendedKey(code::insert)},
+    {"Delete", extendedKey(code::deleteKey)},
     {"Backspace", keys::backspace},
     {"Enter", keys::enter},
     {"Tab", keys::tab},
@@ -51,7 +45,7 @@ const NamedKey namedKeys[] = {
 };
 
 // Shift+Tab is the back tab, a key of its own.
-const KeyString backTab = extendedKey(0x0f);
+const KeyString backTab = extendedKey(code::backTab);
 
 constexpr unsigned char lineFeed = 10;
 constexpr unsigned char firstControlLetter = 1; // Ctrl+A
