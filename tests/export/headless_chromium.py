@@ -43,42 +43,40 @@ def why_it_cannot_start():
     return "chromium cannot start on this machine (status %d): %s" % (status, err.strip()[-500:])
 
 
-def image_load_result(svg_path):
-    """Loads the SVG as an <img> in a page and returns what the page saw:
-    'loaded WxH' or 'failed' (an SVG with an error does not load as an image)."""
+def run_on_page(html, arguments):
+    """Writes `html` as a page in a directory of its own and runs Chromium on
+    it with `arguments`; returns (status, stdout, stderr)."""
     page_dir = tempfile.mkdtemp(prefix="velkaro-page-")
     try:
         page = os.path.join(page_dir, "page.html")
         with open(page, "w", encoding="utf-8") as out:
-            out.write("<!doctype html><title>waiting</title><img src=\"file://%s\" "
-                      "onload=\"document.title='loaded '+this.naturalWidth+'x'+this.naturalHeight\" "
-                      "onerror=\"document.title='failed'\">" % os.path.abspath(svg_path))
-        status, out, err = run(["--virtual-time-budget=10000", "--allow-file-access-from-files",
-                                "--dump-dom", "file://" + page])
-        if status != 0:
-            return "chromium failed (status %d): %s" % (status, err.strip()[-500:])
-        start = out.find("<title>")
-        end = out.find("</title>", start)
-        return out[start + len("<title>"):end] if start >= 0 and end >= 0 else "no title in " + out[:200]
+            out.write(html)
+        return run(["--allow-file-access-from-files", "--virtual-time-budget=10000", *arguments, "file://" + page])
     finally:
         shutil.rmtree(page_dir, ignore_errors=True)
+
+
+def image_load_result(svg_path):
+    """Loads the SVG as an <img> in a page and returns what the page saw:
+    'loaded WxH' or 'failed' (an SVG with an error does not load as an image)."""
+    status, out, err = run_on_page(
+        "<!doctype html><title>waiting</title><img src=\"file://%s\" "
+        "onload=\"document.title='loaded '+this.naturalWidth+'x'+this.naturalHeight\" "
+        "onerror=\"document.title='failed'\">" % os.path.abspath(svg_path), ["--dump-dom"])
+    if status != 0:
+        return "chromium failed (status %d): %s" % (status, err.strip()[-500:])
+    start = out.find("<title>")
+    end = out.find("</title>", start)
+    return out[start + len("<title>"):end] if start >= 0 and end >= 0 else "no title in " + out[:200]
 
 
 def screenshot_on_dark_page(svg_path, png_path, width_px, height_px):
     """The SVG as an image on a black page of its own size, as a PNG; returns (status, stderr)."""
-    page_dir = tempfile.mkdtemp(prefix="velkaro-page-")
-    try:
-        page = os.path.join(page_dir, "dark.html")
-        with open(page, "w", encoding="utf-8") as out:
-            out.write("<!doctype html><style>html,body{margin:0;background:#000}img{display:block}</style>"
-                      "<img src=\"file://%s\" width=\"%d\" height=\"%d\">"
-                      % (os.path.abspath(svg_path), width_px, height_px))
-        status, _, err = run(["--window-size=%d,%d" % (width_px, height_px), "--allow-file-access-from-files",
-                              "--virtual-time-budget=10000", "--screenshot=" + os.path.abspath(png_path),
-                              "file://" + page])
-        return status, err
-    finally:
-        shutil.rmtree(page_dir, ignore_errors=True)
+    status, _, err = run_on_page(
+        "<!doctype html><style>html,body{margin:0;background:#000}img{display:block}</style>"
+        "<img src=\"file://%s\" width=\"%d\" height=\"%d\">" % (os.path.abspath(svg_path), width_px, height_px),
+        ["--window-size=%d,%d" % (width_px, height_px), "--screenshot=" + os.path.abspath(png_path)])
+    return status, err
 
 
 def svg_size_px(width_mm, height_mm):
