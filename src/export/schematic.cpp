@@ -206,7 +206,7 @@ std::string titleOf(const ExportedPad& exported)
 std::string portCaption(int port, const rf::PortFigures& figures)
 {
     return "Port " + std::to_string(port) + ": Ri = " + ohmText(figures.resistance) + ", " +
-        (figures.matched ? std::string("matched") : "return loss " + decibels(figures.returnLossDb));
+        (figures.matched ? std::string("matched") : "return loss " + decibels(figures.returnLossDb + 0.0));
 }
 
 void drawPorts(Drawing& drawing, const rf::Pad& pad, double left, double right, double upper, double lower)

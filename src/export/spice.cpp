@@ -37,9 +37,11 @@ std::string resistorElement(const std::string& name)
     return identifier.front() == 'R' || identifier.front() == 'r' ? identifier : "R" + identifier;
 }
 
+// A port that reflects everything has a return loss of -0 dB; adding 0 shows
+// it as 0, here and in the other exports.
 std::string returnLossText(const rf::PortFigures& port)
 {
-    return port.matched ? "matched" : rf::formatForMessage(port.returnLossDb) + " dB";
+    return port.matched ? "matched" : rf::formatForMessage(port.returnLossDb + 0.0) + " dB";
 }
 
 std::string line(const std::string& text) { return text + "\n"; }

@@ -83,7 +83,7 @@ std::string comment(const std::string& text) { return "! " + text + "\n"; }
 std::string portText(const rf::PortFigures& port)
 {
     return "Ri = " + rf::formatForMessage(port.resistance) + " ohm, return loss " +
-        (port.matched ? std::string("unbounded (matched)") : rf::formatForMessage(port.returnLossDb) + " dB");
+        (port.matched ? std::string("unbounded (matched)") : rf::formatForMessage(port.returnLossDb + 0.0) + " dB");
 }
 
 std::string headerComments(const ExportedPad& exported, const TouchstoneLayout& layout, const Provenance& provenance)
