@@ -234,8 +234,10 @@ std::string spiceTestBench(const std::vector<ExportedPad>& pads, const Provenanc
     return fileHeader("Attenuator pads in a test bench: run it with ngspice -b", provenance) +
         line("* Each pad is driven by a 1 V source behind its port 1 termination and loaded by its port 2") +
         line("* termination, then turned round; the figures printed are the resistance seen into each") +
-        line("* port (ohm) and the transducer loss (dB).") + allSubcircuits(pads) + elements + line("") + line(".op") +
-        line(".control") + line("run") + line("set numdgt=17") + figures + line(".endc") + line(".end");
+        line("* port (ohm) and the transducer loss (dB). A port that takes no current (behind an open arm)") +
+        line("* has no finite resistance, and a pad that passes nothing no finite loss: ngspice then says") +
+        line("* it cannot divide.") + allSubcircuits(pads) + elements + line("") + line(".op") + line(".control") +
+        line("run") + line("set numdgt=17") + figures + line(".endc") + line(".end");
 }
 
 } // namespace velkaro::exports
