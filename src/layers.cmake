@@ -39,6 +39,11 @@ velkaro_layer(NAME cli USES rf export console platform LIBRARIES CLI11::CLI11 nl
 target_precompile_headers(velkaro_cli PRIVATE <CLI/CLI.hpp>)
 
 velkaro_program(NAME velkaro SOURCES main.cpp USES platform shell cli)
+# A script may start the command line a thousand times: the Release program
+# carries the C++ runtime in itself rather than have the loader look up some
+# two thousand of its symbols at every start, and names only the libraries
+# it uses.
+target_link_options(velkaro PRIVATE $<$<CONFIG:Release>:-static-libstdc++ -static-libgcc -Wl,--as-needed>)
 
 velkaro_require_every_folder_a_layer()
 

@@ -77,22 +77,23 @@ private:
 
     static void appendPorts(std::string& out, const rf::Analysis& analysis)
     {
-        const std::string cells[3][4] = {
-            {"", "resistance", "return loss", "VSWR"},
-            {"port 1", withPrefix(analysis.port1.resistance, "ohm"), returnLossText(analysis.port1),
-             plain(analysis.port1.vswr)},
-            {"port 2", withPrefix(analysis.port2.resistance, "ohm"), returnLossText(analysis.port2),
-             plain(analysis.port2.vswr)},
+        constexpr int columns = 5;
+        const std::string cells[3][columns] = {
+            {"", "resistance", "reflection", "return loss", "VSWR"},
+            {"port 1", withPrefix(analysis.port1.resistance, "ohm"), plain(analysis.port1.reflection),
+             returnLossText(analysis.port1), plain(analysis.port1.vswr)},
+            {"port 2", withPrefix(analysis.port2.resistance, "ohm"), plain(analysis.port2.reflection),
+             returnLossText(analysis.port2), plain(analysis.port2.vswr)},
         };
-        std::size_t widths[4] = {};
+        std::size_t widths[columns] = {};
         for (const auto& row : cells)
-            for (int column = 0; column < 4; ++column)
+            for (int column = 0; column < columns; ++column)
                 widths[column] = std::max(widths[column], row[column].size());
         for (const auto& row : cells) {
             std::string line(indent);
-            for (int column = 0; column < 4; ++column) {
+            for (int column = 0; column < columns; ++column) {
                 appendPadded(line, row[column], widths[column]);
-                line.append(column < 3 ? columnGap : "");
+                line.append(column < columns - 1 ? columnGap : "");
             }
             line.erase(line.find_last_not_of(' ') + 1);
             out += line + "\n";

@@ -8,6 +8,7 @@
 #include "rf/nodal_solution.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace velkaro::rf {
 
@@ -28,7 +29,20 @@ struct TerminatedPad {
     Volts z21; // port 2's voltage for 1 A into port 1
     Volts z12; // port 1's voltage for 1 A into port 2
     Volts z22;
+    // The larger potential of the far port's terminals, of which z21 (z12)
+    // is the difference: a balanced pad's far port floats.
+    Volts far2;
+    Volts far1;
 };
+
+// A transfer resistance that is the difference of two potentials loses
+// their rounding: beyond this share of it, it is not worth giving.
+constexpr long double transferPrecision = 1e-9L;
+
+bool lostInRounding(Volts transfer, Volts potential)
+{
+    return potential * std::numeric_limits<Volts>::epsilon() > transferPrecision * std::fabs(transfer);
+}
 
 TerminatedPad terminated(const Pad& pad, double termination1, double termination2)
 {
@@ -36,8 +50,15 @@ TerminatedPad terminated(const Pad& pad, double termination1, double termination
     const Drive drives[] = {{pad.port1, 1}, {pad.port2, 1}};
     NodeVolts solutions[2];
     solveDriven(pad, loads, 2, drives, 2, solutions);
-    return {solutions[0].across(pad.port1), solutions[0].across(pad.port2), solutions[1].across(pad.port1),
-            solutions[1].across(pad.port2)};
+    const auto larger = [](const NodeVolts& solution, Port port) {
+        return std::fmax(std::fabs(solution.volts[port.plus]), std::fabs(solution.volts[port.minus]));
+    };
+    return {solutions[0].across(pad.port1),
+            solutions[0].across(pad.port2),
+            solutions[1].across(pad.port1),
+            solutions[1].across(pad.port2),
+            larger(solutions[0], pad.port2),
+            larger(solutions[1], pad.port1)};
 }
 
 // A port with Z = Ri || Ro across it, Ro its termination: Ri = Z Ro / (Ro -
@@ -58,12 +79,23 @@ PortFigures portFigures(Volts z, double termination)
     figures.matched = std::fabs(reflection) < matchedReflection;
     figures.reflection = figures.matched ? 0.0 : static_cast<double>(reflection);
     const double magnitude = std::fabs(figures.reflection);
-    figures.returnLossDb = figures.matched ? open : -decibelsPerAmplitudeDecade * std::log10(magnitude);
+    figures.returnLossDb = figures.matched ? open : -decibelsPerAmplitudeDecade * std::log10(magnitude) + 0.0;
     figures.vswr = magnitude == 1 ? open : static_cast<double>((1 + magnitude) / (1 - magnitude));
     return figures;
 }
 
 bool isPositiveFinite(double value) { return value > 0 && value < open; }
+
+bool hasNaN(const PortFigures& port)
+{
+    return std::isnan(port.resistance) || std::isnan(port.reflection) || std::isnan(port.returnLossDb) ||
+           std::isnan(port.vswr);
+}
+
+bool hasNaN(const Analysis& analysis)
+{
+    return hasNaN(analysis.port1) || hasNaN(analysis.port2) || std::isnan(analysis.lossDb);
+}
 
 std::optional<EngineError> referenceProblem(double reference1, double reference2)
 {
@@ -95,6 +127,12 @@ double transmission(Volts z, double fromReference, double toReference)
     return static_cast<double>(2 * z / std::sqrt(static_cast<long double>(fromReference) * toReference));
 }
 
+EngineError transferLost(const Pad& pad)
+{
+    return EngineError{"the voltage across port 2 is lost in rounding (a balanced pad from " +
+                       describeTerminations(pad.ro1, pad.ro2) + "), so the loss cannot be worked out"};
+}
+
 } // namespace
 
 Result<Analysis> analyse(const Pad& pad)
@@ -102,13 +140,22 @@ Result<Analysis> analyse(const Pad& pad)
     if (auto problem = padProblem(pad))
         return *problem;
     const TerminatedPad z = terminated(pad, pad.ro1, pad.ro2);
+    if (lostInRounding(z.z21, z.far2))
+        return transferLost(pad);
     Analysis analysis{portFigures(z.z11, pad.ro1), portFigures(z.z22, pad.ro2), open};
     if (z.z21 != 0) {
         // The power delivered over the power available: 4 z21^2 / (Ro1 Ro2).
         const long double gain = 4 * z.z21 * z.z21 / (static_cast<long double>(pad.ro1) * pad.ro2);
-        // + 0 so that a loss of nothing is 0 dB and not -0 dB.
-        analysis.lossDb = -decibelsPerPowerDecade * std::log10(static_cast<double>(gain)) + 0.0;
+        // In double where the gain is a normal double (the logarithm is then
+        // cheaper), in long double beyond; + 0 so that a loss of nothing is
+        // 0 dB and not -0 dB.
+        const bool normalDouble = gain >= std::numeric_limits<double>::min() && gain <= std::numeric_limits<double>::max();
+        const long double decades = normalDouble ? std::log10(static_cast<double>(gain)) : std::log10(gain);
+        analysis.lossDb = static_cast<double>(-decibelsPerPowerDecade * decades) + 0.0;
     }
+    if (hasNaN(analysis))
+        return EngineError{"the pad cannot be solved in double precision between " +
+                           describeTerminations(pad.ro1, pad.ro2)};
     return analysis;
 }
 
@@ -155,6 +202,8 @@ Result<SParameters> scatteringParameters(const Pad& pad, double reference1, doub
     if (auto problem = referenceProblem(reference1, reference2))
         return *problem;
     const TerminatedPad z = terminated(pad, reference1, reference2);
+    if (lostInRounding(z.z21, z.far2) || lostInRounding(z.z12, z.far1))
+        return transferLost(pad);
     return SParameters{portFigures(z.z11, reference1).reflection, transmission(z.z12, reference1, reference2),
                        transmission(z.z21, reference1, reference2), portFigures(z.z22, reference2).reflection};
 }

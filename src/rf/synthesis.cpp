@@ -132,11 +132,16 @@ std::vector<double> armsFor(PadType type, Terminations r, const LossFunctions& f
 
 // Lmin in nepers: acosh(sqrt t) = ln(sqrt t + sqrt(t - 1)) for the ratio t,
 // as log1p of (sqrt t - 1) + sqrt(t - 1) so that near-equal terminations keep
-// their digits.
+// their digits. Beyond a ratio of 1e16, sqrt(t - 1) is sqrt t to double
+// precision and acosh(sqrt t) = ln 2 + (ln Rhi - ln Rlo) / 2, which no ratio
+// can overflow.
 double minimumLossNepers(Terminations r)
 {
     if (r.ro1 == r.ro2)
         return 0;
+    constexpr double ratioBeyondRounding = 1e16;
+    if (r.larger() / r.smaller() > ratioBeyondRounding)
+        return std::log(2.0) + (std::log(r.larger()) - std::log(r.smaller())) / 2;
     const double excess = (r.larger() - r.smaller()) / r.smaller(); // t - 1
     const double rootRatio = std::sqrt(r.larger() / r.smaller());
     return std::log1p(excess / (rootRatio + 1) + std::sqrt(excess));
@@ -144,37 +149,30 @@ double minimumLossNepers(Terminations r)
 
 bool isMatchedType(PadType type) { return type != PadType::L; }
 
-// At Lmin the T family loses its series arm on the smaller termination's side
-// (a short) and the Pi family its shunt arm on the larger one's (open): both
-// become the L pad. Those arms are set to their limit rather than left to
-// rounding.
-void setVanishedArms(PadType type, Terminations r, std::vector<double>& arms)
+// At Lmin the T family loses its series arm on the smaller termination's
+// side (a short) and the Pi family its shunt arm on the larger one's (open):
+// both become the L pad, whose closed forms give the arms that remain.
+std::vector<double> armsAtLimit(PadType type, Terminations r)
 {
+    const std::vector<double> l = lArms(r);
+    const double series = l[0], shunt = l[1];
     const bool largerAtPort1 = r.ro1 > r.ro2;
+    const double series1 = largerAtPort1 ? series : 0, series2 = largerAtPort1 ? 0 : series;
+    const double shunt1 = largerAtPort1 ? open : shunt, shunt2 = largerAtPort1 ? shunt : open;
     switch (type) {
-    case PadType::T: arms[largerAtPort1 ? 1 : 0] = 0; break;
-    case PadType::H:
-        arms[largerAtPort1 ? 2 : 0] = 0;
-        arms[largerAtPort1 ? 3 : 1] = 0;
-        break;
-    case PadType::Pi:
-    case PadType::O: arms[largerAtPort1 ? 0 : 1] = open; break;
+    case PadType::T: return {series1, series2, shunt};
+    case PadType::H: return {series1 / 2, series1 / 2, series2 / 2, series2 / 2, shunt};
+    case PadType::Pi: return {shunt1, shunt2, series};
+    case PadType::O: return {shunt1, shunt2, series / 2, series / 2};
     case PadType::BridgedT:
     case PadType::L: break;
     }
+    return l;
 }
 
-// Away from Lmin every designed arm is a positive finite resistance: an arm
-// that overflows, underflows to a short, or is not a number means the loss is
-// beyond double precision. At Lmin one arm is a short or open by design.
-bool armsAreUsable(const std::vector<double>& arms)
-{
-    for (double arm : arms)
-        if (std::isnan(arm) || arm < 0)
-            return false;
-    return true;
-}
-
+// Every designed arm is a positive finite resistance: an arm that
+// overflows, underflows to a short, or is not a number means the loss is
+// beyond double precision.
 bool armsAreFinite(const std::vector<double>& arms)
 {
     for (double arm : arms)
@@ -213,11 +211,10 @@ Result<Pad> designPad(PadType type, double ro1, double ro2, double lossDb)
         return EngineError{"loss " + formatForMessage(lossDb) + " dB is below Lmin = " + formatForMessage(lmin) +
                            " dB for " + describeTerminations(ro1, ro2)};
 
-    std::vector<double> arms = armsFor(type, terminations, lossFunctions(atLimit ? lmin : lossDb));
-    const bool usable = atLimit ? armsAreUsable(arms) : armsAreFinite(arms);
     if (atLimit)
-        setVanishedArms(type, terminations, arms);
-    if (!usable)
+        return makePad(type, ro1, ro2, armsAtLimit(type, terminations));
+    const std::vector<double> arms = armsFor(type, terminations, lossFunctions(lossDb));
+    if (!armsAreFinite(arms))
         return EngineError{"loss " + formatForMessage(lossDb) + " dB is beyond what double precision can design for " +
                            describeTerminations(ro1, ro2)};
     return makePad(type, ro1, ro2, arms);

@@ -122,7 +122,8 @@ TEST(TextOutput, IsATableWithUnits)
     const std::string text = printed(Format::Text, {t});
     EXPECT_NE(text.find("T pad for 10 dB\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  Rt1   series, port 1   48.634 ohm\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("  port 1   75 ohm       matched       1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("           resistance   reflection   return loss   VSWR\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  port 1   75 ohm       0            matched       1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  loss     10 dB\n"), std::string::npos) << text;
 }
 

@@ -33,8 +33,7 @@ RELATIVE = 1e-9
 # 80 dB or more, whose series legs are 0.002 ohm beside 1 Mohm) it cannot
 # confirm 1e-9, and the agreement asked is that bound instead.
 DOUBLE_ROUNDING = 2.0 ** -52
-# The finest reflection ngspice can tell from a match: Ri is good to about
-# 1e-15 of itself in a well-conditioned circuit.
+# Below this ngspice's reflection is its rounding, not the pad's.
 MATCH = 1e-12
 
 TERMINATIONS = [(50, 50), (75, 50), (600, 50), (1e6, 1), (0.1, 0.05)]
@@ -143,13 +142,15 @@ def velkaro(binary, *arguments):
 
 
 WORST = {}  # the largest relative difference seen, per figure, for the report
+WITHIN_BOUND_ONLY = []  # pads that agree within ngspice's bound but not within 1e-9
 
 
-def close(actual, expected, relative, figure=None):
-    difference = abs(actual - expected) / abs(expected) if expected else abs(actual)
-    if figure:
-        WORST[figure] = max(WORST.get(figure, (0, ""))[0], difference), figure
-    return difference <= relative
+def difference(actual, expected):
+    return abs(actual - expected) / abs(expected) if expected else abs(actual)
+
+
+def note_worst(figure, value):
+    WORST[figure] = max(WORST.get(figure, 0), value)
 
 
 def conductance_spread(network):
@@ -160,33 +161,39 @@ def conductance_spread(network):
 def check(network, volts, index, failures):
     ro1, ro2 = network["ro1_ohm"], network["ro2_ohm"]
     label = f"{network['type']} {ro1}/{ro2} {network.get('wanted_loss_db', '')} {[r['ohm'] for r in network['resistors']]}"
-    tolerance = max(RELATIVE, DOUBLE_ROUNDING * conductance_spread(network))
-    match = max(MATCH, tolerance)
+    bound = max(RELATIVE, DOUBLE_ROUNDING * conductance_spread(network))
     ri1 = volts.get(f"a{index}_p1")
     ri2 = volts.get(f"b{index}_p2")
     v2 = volts.get(f"c{index}_p2")
     if ri1 is None or ri2 is None or v2 is None:
         failures.append(f"{label}: ngspice gave no operating point")
         return
+    worst = 0.0
     for port, spice_ri, ro in ((1, ri1, ro1), (2, ri2, ro2)):
         said = network[f"ri{port}_ohm"]
-        figure = "Ri, spread below 4.5e6" if tolerance == RELATIVE else "Ri, wider spread"
-        if not close(said, spice_ri, tolerance, figure):
-            failures.append(f"{label}: Ri{port} {said!r} but ngspice {spice_ri!r}")
+        worst = max(worst, difference(said, spice_ri))
+        note_worst("port resistance", difference(said, spice_ri))
         reflection = (spice_ri - ro) / (spice_ri + ro)
         if network[f"matched{port}"]:
-            if abs(reflection) > match:
-                failures.append(f"{label}: port {port} said matched, ngspice reflection {reflection!r}")
-        elif abs(reflection) > match and not close(network[f"return_loss{port}_db"],
-                                                   -20 * math.log10(abs(reflection)), 1e-6):
-            failures.append(f"{label}: return loss {port} {network[f'return_loss{port}_db']!r} "
-                            f"but ngspice {-20 * math.log10(abs(reflection))!r}")
+            # ngspice's reflection for a match is its error in Ri, halved.
+            worst = max(worst, 2 * abs(reflection))
+            note_worst("reflection of a matched port", abs(reflection))
+        elif abs(reflection) > MATCH:
+            said_loss = network[f"return_loss{port}_db"]
+            spice_return_loss = -20 * math.log10(abs(reflection))
+            if difference(said_loss, spice_return_loss) > 1e-6:
+                failures.append(f"{label}: return loss {port} {said_loss!r} but ngspice {spice_return_loss!r}")
     spice_loss = 10 * math.log10(ro2 / (4 * ro1 * v2 * v2))
-    figure = "loss, spread below 4.5e6" if tolerance == RELATIVE else "loss, wider spread"
-    if not close(network["loss_db"], spice_loss, tolerance, figure):
-        failures.append(f"{label}: loss {network['loss_db']!r} dB but ngspice {spice_loss!r}")
-    if "wanted_loss_db" in network and not close(network["wanted_loss_db"], spice_loss, tolerance):
-        failures.append(f"{label}: wanted {network['wanted_loss_db']!r} dB but ngspice {spice_loss!r}")
+    worst = max(worst, difference(network["loss_db"], spice_loss))
+    note_worst("loss", difference(network["loss_db"], spice_loss))
+    if "wanted_loss_db" in network:
+        worst = max(worst, difference(network["wanted_loss_db"], spice_loss))
+    if worst > bound:
+        failures.append(f"{label}: differs from ngspice by {worst:.1e} (allowed {bound:.1e}): Ri1 "
+                        f"{network['ri1_ohm']!r} / {ri1!r}, Ri2 {network['ri2_ohm']!r} / {ri2!r}, loss "
+                        f"{network['loss_db']!r} / {spice_loss!r}")
+    elif worst > RELATIVE:
+        WITHIN_BOUND_ONLY.append(f"{label}: {worst:.1e} (ngspice's bound {bound:.1e})")
 
 
 # Pads given by their resistors: mismatched, with an open arm and a short.
@@ -219,10 +226,13 @@ def main():
             checked += 1
     for failure in failures:
         print(failure)
-    for difference, figure in sorted(WORST.values(), key=lambda w: w[1]):
-        print(f"largest relative difference, {figure}: {difference:.1e}")
-    print(f"{checked - len(set(f.split(':')[0] for f in failures))} passed, "
-          f"{len(set(f.split(':')[0] for f in failures))} failed")
+    for figure, value in sorted(WORST.items()):
+        print(f"largest relative difference, {figure}: {value:.1e}")
+    print(f"within 1e-9: {checked - len(WITHIN_BOUND_ONLY) - len(failures)} pads; "
+          f"only within ngspice's own bound: {len(WITHIN_BOUND_ONLY)}")
+    for pad in WITHIN_BOUND_ONLY:
+        print(f"  {pad}")
+    print(f"{checked - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

@@ -4,6 +4,7 @@
 // scattering matrix.
 
 #include "rf/pad.hpp"
+#include "support/relative_close.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ constexpr double closeRelative = 1e-13;
 
 void expectClose(double actual, double expected, double relative = closeRelative)
 {
-    if (std::isinf(expected))
-        EXPECT_EQ(actual, expected);
-    else
-        EXPECT_NEAR(actual, expected, relative * std::fabs(expected) + 1e-300) << "expected " << expected;
+    velkaro::testing::expectRelativelyClose(actual, expected, relative);
 }
 
 double parallel(double a, double b) { return a * b / (a + b); }
@@ -241,4 +239,14 @@ TEST(EngineScattering, OtherReferencesGiveTheReflectionsOfTheirPorts)
     expectClose(s.s11, a.port1.reflection, 1e-14);
     expectClose(s.s21 * s.s21, std::pow(10.0, -a.lossDb / 10), 1e-13);
     EXPECT_FALSE(scatteringParameters(pad, 0, 50).ok());
+}
+
+TEST(EngineAnalysis, ABalancedPadWhosePort2VoltageIsLostInRoundingIsAnErrorNotAFigure)
+{
+    const Pad h = designPad(PadType::H, 1e9, 1, 120).value();
+    const Result<Analysis> analysis = analyse(h);
+    ASSERT_FALSE(analysis.ok());
+    EXPECT_EQ(analysis.error().message, "the voltage across port 2 is lost in rounding (a balanced pad from 1e+09 "
+                                        "ohm to 1 ohm), so the loss cannot be worked out");
+    EXPECT_FALSE(scatteringParameters(h, 1e9, 1).ok());
 }

@@ -2,6 +2,7 @@
 // every design analysed back to a match and its wanted loss, and the errors.
 
 #include "rf/pad.hpp"
+#include "support/relative_close.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ constexpr double closeRelative = 1e-13;
 
 void expectClose(double actual, double expected, double relative = closeRelative)
 {
-    if (std::isinf(expected))
-        EXPECT_EQ(actual, expected);
-    else
-        EXPECT_NEAR(actual, expected, relative * std::fabs(expected)) << "expected " << expected;
+    velkaro::testing::expectRelativelyClose(actual, expected, relative);
 }
 
 std::vector<double> ohmsOf(const Pad& pad)
@@ -262,3 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
          "termination Ro2 = nan ohm is not a positive finite number"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineSynthesis, TerminationsAsFarApartAsDoublesGoStillHaveTheirLmin)
+{
+    const Result<double> lmin = minimumLossDb(1e300, 1e-300);
+    ASSERT_TRUE(lmin.ok());
+    // acosh(sqrt t) = ln(2 sqrt t) to double precision at t = 1e600.
+    expectClose(*lmin, decibelsPerNeper * (std::log(2.0) + 300 * std::log(10.0)), 1e-15);
+    const Result<Pad> t = designPad(PadType::T, 1e300, 1e-300, *lmin);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    EXPECT_TRUE(std::isfinite(t->resistors[0].ohm)) << "the L pad's own series arm, not an overflow";
+    const Result<Analysis> analysis = analyse(*t);
+    ASSERT_TRUE(analysis.ok());
+    expectClose(analysis->lossDb, *lmin, 1e-12);
+}
