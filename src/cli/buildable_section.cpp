@@ -29,7 +29,22 @@ struct BuildableFigures : SectionFigures {
     std::vector<std::string> names; // the resistors', in the pad's order
     std::vector<double> idealOhms;  // likewise
     rf::BuildableReport report;
+    std::string choice; // how the standard values were chosen, for the exports
+
+    std::optional<ChosenValues> chosenValues() const override
+    {
+        if (!report.choice)
+            return std::nullopt;
+        return ChosenValues{report.choice->chosen, choice};
+    }
 };
+
+// "E96, one part per arm"
+std::string choiceDescription(const rf::SeriesRequest& request)
+{
+    const bool pairs = request.parts == rf::PartsPerArm::Two;
+    return std::string(rf::seriesName(request.series)) + (pairs ? ", one part or a pair per arm" : ", one part per arm");
+}
 
 // Rows of cells printed in aligned columns, each row indented.
 void appendTable(TextBuffer& out, const std::vector<std::vector<std::string>>& rows)
@@ -257,6 +272,8 @@ public:
             figures->names.push_back(resistor.name);
             figures->idealOhms.push_back(resistor.ohm);
         }
+        if (request.series)
+            figures->choice = choiceDescription(*request.series);
         figures->report = std::move(report.value());
         return figures;
     }

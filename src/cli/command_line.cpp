@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include "cli/command.hpp"
+#include "cli/invocation.hpp"
 #include "cli/run.hpp"
 #include "cli/standard_output.hpp"
 
@@ -165,6 +166,7 @@ private:
 
 std::optional<int> handleCommandLine(int argc, char** argv, FullScreenOptions& options)
 {
+    rememberCommandLine(argc, argv);
     CommandLine commandLine;
     return commandLine.handle(argc, argv, options);
 }

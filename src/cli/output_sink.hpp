@@ -33,4 +33,10 @@ public:
     std::string text() const { return std::string(buffer_.view()); }
 };
 
+// Takes everything and keeps nothing: each piece is dropped once complete.
+class DiscardingSink : public OutputSink {
+public:
+    void pieceWritten() override { buffer_.clear(); }
+};
+
 } // namespace velkaro::cli

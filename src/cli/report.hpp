@@ -5,6 +5,7 @@
 // nothing of its own.
 
 #include "rf/pad.hpp"
+#include "rf/standard_choice.hpp"
 
 #include <memory>
 #include <optional>
@@ -13,9 +14,18 @@
 
 namespace velkaro::cli {
 
+// A pad as built from standard parts that a section chose for a network.
+struct ChosenValues {
+    rf::StandardBuild build;  // the parts of each arm, the pad as built and its analysis
+    std::string description;  // where they were chosen from: "E96, one part per arm"
+};
+
 // What a section (see section.hpp) worked out for one network.
 struct SectionFigures {
     virtual ~SectionFigures() = default;
+    // The standard values this section chose for the network, if it chose
+    // any: the exports then write the pad as built from them.
+    virtual std::optional<ChosenValues> chosenValues() const { return std::nullopt; }
 };
 
 struct NetworkReport {

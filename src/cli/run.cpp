@@ -17,11 +17,20 @@ Sections wantedSections(const std::vector<std::unique_ptr<Section>>& sections)
     return wanted;
 }
 
+bool anyTakesStandardOutput(const Sections& sections)
+{
+    for (const Section* section : sections)
+        if (section->takesStandardOutput())
+            return true;
+    return false;
+}
+
 } // namespace
 
 Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_ptr<Section>>& sections,
          OutputSink& sink)
-    : sections_(wantedSections(sections)), printer_(makePrinter(format, sink, sections_)),
+    : sections_(wantedSections(sections)), standardOutput_(sink),
+      printer_(makePrinter(format, anyTakesStandardOutput(sections_) ? discarded_ : sink, sections_)),
       report_{rf::Pad{}, std::nullopt, rf::Analysis{}, {}}
 {
     printer_->begin(header);
@@ -57,14 +66,23 @@ void Run::add(rf::Pad& pad, std::optional<double> wantedLossDb)
     const std::size_t earlierErrors = errors_.size();
     for (const Section* section : sections_)
         report_.sections.push_back(section->compute(report_, errors_));
-    for (std::size_t i = earlierErrors; i < errors_.size(); ++i)
-        reportError(errors_[i]);
+    reportErrorsFrom(earlierErrors);
     printer_->network(report_);
     std::swap(report_.pad, pad);
 }
 
+void Run::reportErrorsFrom(std::size_t first) const
+{
+    for (std::size_t i = first; i < errors_.size(); ++i)
+        reportError(errors_[i]);
+}
+
 int Run::finish()
 {
+    const std::size_t earlierErrors = errors_.size();
+    for (const Section* section : sections_)
+        section->finishRun(standardOutput_, errors_);
+    reportErrorsFrom(earlierErrors);
     printer_->end(errors_);
     return errors_.empty() ? allMade : someNotMade;
 }

@@ -37,8 +37,11 @@ public:
     int finish();
 
 private:
+    void reportErrorsFrom(std::size_t first) const;
 
     std::vector<const Section*> sections_;
+    OutputSink& standardOutput_;
+    DiscardingSink discarded_; // the results, when a section takes standard output
     std::unique_ptr<Printer> printer_;
     std::vector<std::string> errors_;
     NetworkReport report_;

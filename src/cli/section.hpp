@@ -6,6 +6,7 @@
 // says how each format shows them. The printers call it; nothing else needs
 // to change. The run's sections are listed in sections.cpp.
 
+#include "cli/output_sink.hpp"
 #include "cli/report.hpp"
 #include "cli/structured_text.hpp"
 
@@ -49,6 +50,15 @@ public:
     // fields when `figures` is null).
     virtual std::vector<std::string> csvColumns() const = 0;
     virtual void writeCsv(const SectionFigures* figures, CsvRow& row) const = 0;
+
+    // Whether the section writes to standard output itself (an export to
+    // "-"); the printed results then give way to it.
+    virtual bool takesStandardOutput() const { return false; }
+
+    // Once every network has been made: what the section does with all of
+    // them (an export writes its files), before the output ends. A failure
+    // adds a message to `errors`.
+    virtual void finishRun(OutputSink& /*standardOutput*/, std::vector<std::string>& /*errors*/) const {}
 };
 
 // Every section, fresh, for one subcommand.

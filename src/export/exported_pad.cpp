@@ -1,0 +1,30 @@
+#include "export/exported_pad.hpp"
+
+namespace velkaro::exports {
+
+rf::ArmBuild singlePart(double ohm) { return rf::ArmBuild{rf::Connection::Single, ohm, 0}; }
+
+ExportedPad exportedPad(std::string label, rf::Pad pad, rf::Analysis analysis, std::optional<double> wantedLossDb)
+{
+    std::vector<rf::ArmBuild> arms;
+    for (const rf::Resistor& resistor : pad.resistors)
+        arms.push_back(singlePart(resistor.ohm));
+    return ExportedPad{std::move(label), std::move(pad), std::move(arms), analysis, wantedLossDb, ""};
+}
+
+std::string padTitle(rf::PadType type)
+{
+    switch (type) {
+    case rf::PadType::T: return "T pad";
+    case rf::PadType::Pi: return "Pi pad";
+    case rf::PadType::H: return "H pad";
+    case rf::PadType::O: return "O pad";
+    case rf::PadType::BridgedT: return "bridged T pad";
+    case rf::PadType::L: return "L pad";
+    }
+    return "pad";
+}
+
+bool isBalanced(rf::PadType type) { return type == rf::PadType::H || type == rf::PadType::O; }
+
+} // namespace velkaro::exports

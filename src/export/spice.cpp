@@ -1,0 +1,243 @@
+#include "export/spice.hpp"
+
+#include "export/number_text.hpp"
+#include "rf/messages.hpp"
+
+#include <cstdio>
+
+namespace velkaro::exports {
+
+namespace {
+
+// SPICE takes letters, digits and underscores everywhere; a leading digit
+// would read as a number, so such a name gets an `n` in front.
+std::string spiceIdentifier(const std::string& text)
+{
+    std::string identifier;
+    for (const char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        identifier += plain ? c : '_';
+    }
+    if (identifier.empty() || (identifier.front() >= '0' && identifier.front() <= '9'))
+        identifier.insert(identifier.begin(), 'n');
+    return identifier;
+}
+
+std::string nodeName(const rf::Pad& pad, rf::Node node)
+{
+    const auto index = static_cast<std::size_t>(node);
+    const std::string given = index < pad.nodeNames.size() ? pad.nodeNames[index] : "";
+    return spiceIdentifier(given.empty() ? "n" + std::to_string(node) : given);
+}
+
+// A resistor's element name: its own name, with the R that SPICE wants first.
+std::string resistorElement(const std::string& name)
+{
+    const std::string identifier = spiceIdentifier(name);
+    return identifier.front() == 'R' || identifier.front() == 'r' ? identifier : "R" + identifier;
+}
+
+// A port that reflects everything has a return loss of -0 dB; adding 0 shows
+// it as 0, here and in the other exports.
+std::string returnLossText(const rf::PortFigures& port)
+{
+    return port.matched ? "matched" : rf::formatForMessage(port.returnLossDb + 0.0) + " dB";
+}
+
+std::string line(const std::string& text) { return text + "\n"; }
+
+std::string element(const std::string& name, const std::string& from, const std::string& to, double ohm)
+{
+    return line(name + " " + from + " " + to + " " + exactNumber(ohm));
+}
+
+// The elements of one arm between two nodes of the subcircuit.
+std::string armElements(
+    const rf::Resistor& resistor, const rf::ArmBuild& arm, const std::string& from, const std::string& to)
+{
+    const std::string name = resistorElement(resistor.name);
+    std::string text = line("* " + resistor.name + ": " + resistor.role);
+    if (arm.connection == rf::Connection::Single) {
+        const double ohm = arm.first;
+        if (ohm == rf::open)
+            return text + line("* (open: no part fitted)");
+        if (ohm == 0) // a zero-volt source is SPICE's own ideal short
+            return text + line("V" + name + "_short " + from + " " + to + " 0");
+        return text + element(name, from, to, ohm);
+    }
+    if (arm.connection == rf::Connection::Series) {
+        const std::string middle = name + "_mid";
+        return text + element(name + "_1", from, middle, arm.first) + element(name + "_2", middle, to, arm.second);
+    }
+    return text + element(name + "_1", from, to, arm.first) + element(name + "_2", from, to, arm.second);
+}
+
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+std::string pinsComment(const ExportedPad& exported)
+{
+    const rf::Pad& pad = exported.pad;
+    const std::vector<std::string> pins = subcircuitPins(exported);
+    if (pins.size() == 3)
+        return "* Pins: " + pins[0] + " = port 1 (" + rf::formatForMessage(pad.ro1) + " ohm), " + pins[1] +
+            " = port 2 (" + rf::formatForMessage(pad.ro2) + " ohm), " + pins[2] + " = ground";
+    return "* Pins: " + pins[0] + " " + pins[1] + " = port 1 (" + rf::formatForMessage(pad.ro1) + " ohm), " + pins[2] +
+        " " + pins[3] + " = port 2 (" + rf::formatForMessage(pad.ro2) + " ohm); balanced, no ground";
+}
+
+std::string subcircuitHeader(const ExportedPad& exported)
+{
+    const rf::Pad& pad = exported.pad;
+    const rf::Analysis& analysis = exported.analysis;
+    std::string heading = "* " + padTitle(pad.type) + ", " + rf::formatForMessage(pad.ro1) + " ohm to " +
+        rf::formatForMessage(pad.ro2) + " ohm, loss " + rf::formatForMessage(analysis.lossDb) + " dB";
+    if (exported.wantedLossDb)
+        heading += " (wanted " + rf::formatForMessage(*exported.wantedLossDb) + " dB)";
+    std::string text = line(heading);
+    if (!exported.valuesNote.empty())
+        text += line("* Values " + exported.valuesNote);
+    text += line("* Ri1 = " + rf::formatForMessage(analysis.port1.resistance) + " ohm, return loss " +
+        returnLossText(analysis.port1) + "; Ri2 = " + rf::formatForMessage(analysis.port2.resistance) +
+        " ohm, return loss " + returnLossText(analysis.port2));
+    return text + line(pinsComment(exported));
+}
+
+std::string subcircuit(const ExportedPad& exported)
+{
+    const rf::Pad& pad = exported.pad;
+    std::string text = subcircuitHeader(exported);
+    text += line(".subckt " + subcircuitName(exported) + " " + joined(subcircuitPins(exported)));
+    for (std::size_t i = 0; i < pad.resistors.size(); ++i) {
+        const rf::Resistor& resistor = pad.resistors[i];
+        text += armElements(resistor, exported.arms.at(i), nodeName(pad, resistor.from), nodeName(pad, resistor.to));
+    }
+    return text + line(".ends " + subcircuitName(exported));
+}
+
+std::string fileHeader(const std::string& what, const Provenance& provenance)
+{
+    return line("* " + what) + line("* " + provenanceLine(provenance));
+}
+
+std::string allSubcircuits(const std::vector<ExportedPad>& pads)
+{
+    std::string text;
+    for (const ExportedPad& pad : pads)
+        text += line("") + subcircuit(pad);
+    return text;
+}
+
+// One way through a pad in the bench: a 1 V source behind the source
+// termination, a zero-volt source that measures the current into the pad,
+// and the load termination.
+struct BenchRun {
+    std::string prefix;                                       // names this run's nodes and elements
+    std::string drivenPlus, drivenMinus, loadPlus, loadMinus; // nodes of the bench
+    double sourceOhm, loadOhm;
+
+    std::string sense() const { return "V" + prefix + "_sense"; }
+};
+
+constexpr double sourceVolts = 1.0;
+
+std::string benchRunElements(const BenchRun& run)
+{
+    return element("R" + run.prefix + "_source", run.prefix + "_emf", run.prefix + "_drive", run.sourceOhm) +
+        line("V" + run.prefix + "_emf " + run.prefix + "_emf " + run.drivenMinus + " " + exactNumber(sourceVolts)) +
+        line(run.sense() + " " + run.prefix + "_drive " + run.drivenPlus + " 0") +
+        element("R" + run.prefix + "_load", run.loadPlus, run.loadMinus, run.loadOhm);
+}
+
+std::string voltage(const std::string& plus, const std::string& minus)
+{
+    return minus == "0" ? "v(" + plus + ")" : "(v(" + plus + ")-v(" + minus + "))";
+}
+
+// The pad's pins on the bench's nodes, ordered as subcircuitPins orders them.
+std::string instance(const std::string& name, const ExportedPad& exported, const std::string& in,
+    const std::string& inMinus, const std::string& out, const std::string& outMinus)
+{
+    const bool unbalanced = subcircuitPins(exported).size() == 3;
+    const std::string pins = unbalanced ? in + " " + out + " 0" : in + " " + inMinus + " " + out + " " + outMinus;
+    return line("X" + name + " " + pins + " " + subcircuitName(exported));
+}
+
+struct BenchPad {
+    std::string elements; // the netlist part
+    std::string figures;  // the .control lines that work out and print the figures
+};
+
+BenchPad benchPad(const ExportedPad& exported)
+{
+    const std::string name = subcircuitName(exported);
+    const bool unbalanced = subcircuitPins(exported).size() == 3;
+    // Forward: the pad's port 1 on node <name>_f1, port 2 on <name>_f2; the
+    // lower terminals of a balanced pad on their own nodes, port 1's (the
+    // pad's reference) grounded.
+    const std::string f1 = name + "_f1", f2 = name + "_f2", f2n = unbalanced ? "0" : name + "_f2n";
+    const std::string r1 = name + "_r1", r2 = name + "_r2", r1n = unbalanced ? "0" : name + "_r1n";
+    const BenchRun forward{name + "_f", f1, "0", f2, f2n, exported.pad.ro1, exported.pad.ro2};
+    const BenchRun reverse{name + "_r", r2, "0", r1, r1n, exported.pad.ro2, exported.pad.ro1};
+
+    BenchPad bench;
+    bench.elements = line("") + line("* " + name + " driven at port 1, loaded at port 2") +
+        instance(name + "_f", exported, f1, "0", f2, f2n) + benchRunElements(forward) +
+        line("* " + name + " turned round: driven at port 2, loaded at port 1") +
+        instance(name + "_r", exported, r1, r1n, r2, "0") + benchRunElements(reverse);
+
+    const std::string available =
+        "(" + exactNumber(sourceVolts * sourceVolts) + "/(4*" + exactNumber(forward.sourceOhm) + "))";
+    const std::string delivered = "(" + voltage(f2, f2n) + "^2/" + exactNumber(forward.loadOhm) + ")";
+    bench.figures = line("let " + name + "_ri1_ohm = v(" + f1 + ")/i(" + forward.sense() + ")") +
+        line("let " + name + "_ri2_ohm = v(" + r2 + ")/i(" + reverse.sense() + ")") +
+        line("let " + name + "_loss_db = 10*log10(" + available + "/" + delivered + ")") +
+        line("print " + name + "_ri1_ohm " + name + "_ri2_ohm " + name + "_loss_db");
+    return bench;
+}
+
+} // namespace
+
+std::string subcircuitName(const ExportedPad& pad) { return spiceIdentifier("pad_" + pad.label); }
+
+std::vector<std::string> subcircuitPins(const ExportedPad& exported)
+{
+    const rf::Pad& pad = exported.pad;
+    if (pad.port1.minus == pad.port2.minus)
+        return {nodeName(pad, pad.port1.plus), nodeName(pad, pad.port2.plus), nodeName(pad, pad.port1.minus)};
+    return {nodeName(pad, pad.port1.plus), nodeName(pad, pad.port1.minus), nodeName(pad, pad.port2.plus),
+        nodeName(pad, pad.port2.minus)};
+}
+
+std::string spiceSubcircuits(const std::vector<ExportedPad>& pads, const Provenance& provenance)
+{
+    return fileHeader("Attenuator pads as SPICE subcircuits, values in ohm", provenance) + allSubcircuits(pads);
+}
+
+std::string spiceTestBench(const std::vector<ExportedPad>& pads, const Provenance& provenance)
+{
+    std::string elements, figures;
+    for (const ExportedPad& pad : pads) {
+        const BenchPad bench = benchPad(pad);
+        elements += bench.elements;
+        figures += bench.figures;
+    }
+    // The first line of a netlist is its title, whatever it says. The
+    // control block runs the operating point itself, so that its figures
+    // can be worked out and printed; without the .op line as well, batch
+    // mode would end with status 1 for want of an analysis.
+    return fileHeader("Attenuator pads in a test bench: run it with ngspice -b", provenance) +
+        line("* Each pad is driven by a 1 V source behind its port 1 termination and loaded by its port 2") +
+        line("* termination, then turned round; the figures printed are the resistance seen into each") +
+        line("* port (ohm) and the transducer loss (dB). A port that takes no current (behind an open arm)") +
+        line("* has no finite resistance, and a pad that passes nothing no finite loss: ngspice then says") +
+        line("* it cannot divide.") + allSubcircuits(pads) + elements + line("") + line(".op") + line(".control") +
+        line("run") + line("set numdgt=17") + figures + line(".endc") + line(".end");
+}
+
+} // namespace velkaro::exports
