@@ -2,7 +2,6 @@
 // port looks from its termination, then the loss, aligned in columns.
 
 #include "cli/engineering_notation.hpp"
-#include "cli/network_names.hpp"
 #include "cli/printer.hpp"
 #include "cli/section.hpp"
 
@@ -40,7 +39,7 @@ public:
     void network(const NetworkReport& report) override
     {
         std::string out = "\n";
-        out.append(padTitle(report.pad.type));
+        out.append(rf::padTitle(report.pad.type));
         if (report.wantedLossDb)
             out += " for " + plain(*report.wantedLossDb, "dB");
         out += '\n';

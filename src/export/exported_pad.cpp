@@ -12,19 +12,6 @@ ExportedPad exportedPad(std::string label, rf::Pad pad, rf::Analysis analysis, s
     return ExportedPad{std::move(label), std::move(pad), std::move(arms), analysis, wantedLossDb, ""};
 }
 
-std::string padTitle(rf::PadType type)
-{
-    switch (type) {
-    case rf::PadType::T: return "T pad";
-    case rf::PadType::Pi: return "Pi pad";
-    case rf::PadType::H: return "H pad";
-    case rf::PadType::O: return "O pad";
-    case rf::PadType::BridgedT: return "bridged T pad";
-    case rf::PadType::L: return "L pad";
-    }
-    return "pad";
-}
-
 bool isBalanced(rf::PadType type) { return type == rf::PadType::H || type == rf::PadType::O; }
 
 } // namespace velkaro::exports

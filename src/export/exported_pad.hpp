@@ -36,10 +36,6 @@ struct ExportedPad {
 ExportedPad exportedPad(
     std::string label, rf::Pad pad, rf::Analysis analysis, std::optional<double> wantedLossDb = std::nullopt);
 
-// How people call the type: "T pad", "Pi pad", "H pad", "O pad",
-// "bridged T pad", "L pad".
-std::string padTitle(rf::PadType type);
-
 // A balanced pad (H, O) has no ground: its reference node is the lower
 // terminal of port 1.
 bool isBalanced(rf::PadType type);

@@ -95,7 +95,7 @@ std::string subcircuitHeader(const ExportedPad& exported)
 {
     const rf::Pad& pad = exported.pad;
     const rf::Analysis& analysis = exported.analysis;
-    std::string heading = "* " + padTitle(pad.type) + ", " + rf::formatForMessage(pad.ro1) + " ohm to " +
+    std::string heading = "* " + std::string(rf::padTitle(pad.type, rf::TitleLength::Short)) + ", " + rf::formatForMessage(pad.ro1) + " ohm to " +
         rf::formatForMessage(pad.ro2) + " ohm, loss " + rf::formatForMessage(analysis.lossDb) + " dB";
     if (exported.wantedLossDb)
         heading += " (wanted " + rf::formatForMessage(*exported.wantedLossDb) + " dB)";

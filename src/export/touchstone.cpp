@@ -89,7 +89,7 @@ std::string portText(const rf::PortFigures& port)
 std::string headerComments(const ExportedPad& exported, const TouchstoneLayout& layout, const Provenance& provenance)
 {
     const rf::Pad& pad = exported.pad;
-    std::string text = comment(padTitle(pad.type) + ", " + rf::formatForMessage(pad.ro1) + " ohm (port 1) to " +
+    std::string text = comment(std::string(rf::padTitle(pad.type, rf::TitleLength::Short)) + ", " + rf::formatForMessage(pad.ro1) + " ohm (port 1) to " +
         rf::formatForMessage(pad.ro2) + " ohm (port 2), loss " + rf::formatForMessage(exported.analysis.lossDb) +
         " dB");
     text += comment(provenanceLine(provenance));

@@ -28,6 +28,12 @@ enum class PadType { T, Pi, H, O, BridgedT, L };
 // "bridged-t", "l".
 std::string_view padTypeName(PadType type);
 
+// How people call the type. The full title adds what a bare letter does not
+// say ("H pad (balanced T)", "L pad (minimum loss)") and heads the command
+// line's text; the short one ("H pad", "L pad") heads the exported files.
+enum class TitleLength { Full, Short };
+std::string_view padTitle(PadType type, TitleLength length = TitleLength::Full);
+
 // A node of the pad's circuit. Node 0 is the reference: the ground of an
 // unbalanced pad, the lower terminal of port 1 of a balanced one (H, O).
 using Node = int;

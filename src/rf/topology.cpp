@@ -152,6 +152,22 @@ std::string_view padTypeName(PadType type)
     return "t";
 }
 
+std::string_view padTitle(PadType type, TitleLength length)
+{
+    const auto titled = [length](std::string_view full, std::string_view shortTitle) {
+        return length == TitleLength::Full ? full : shortTitle;
+    };
+    switch (type) {
+    case PadType::T: return "T pad";
+    case PadType::Pi: return "Pi pad";
+    case PadType::H: return titled("H pad (balanced T)", "H pad");
+    case PadType::O: return titled("O pad (balanced Pi)", "O pad");
+    case PadType::BridgedT: return "bridged T pad";
+    case PadType::L: return titled("L pad (minimum loss)", "L pad");
+    }
+    return "pad";
+}
+
 std::optional<EngineError> terminationProblem(PadType type, double ro1, double ro2)
 {
     if (!isPositiveFinite(ro1))

@@ -147,6 +147,14 @@ TEST(EngineSynthesis, ResistorOrdersAreTheDocumentedOnes)
     EXPECT_EQ(padTypeName(PadType::BridgedT), "bridged-t");
 }
 
+TEST(PadTitles, TheFullTitleSaysWhatTheLetterDoesNot)
+{
+    EXPECT_EQ(padTitle(PadType::H), "H pad (balanced T)");
+    EXPECT_EQ(padTitle(PadType::H, TitleLength::Short), "H pad");
+    EXPECT_EQ(padTitle(PadType::L, TitleLength::Short), "L pad");
+    EXPECT_EQ(padTitle(PadType::BridgedT), padTitle(PadType::BridgedT, TitleLength::Short));
+}
+
 namespace {
 
 struct DesignCase {
