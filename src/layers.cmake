@@ -28,14 +28,18 @@ target_include_directories(velkaro_platform SYSTEM PUBLIC ${CURSES_INCLUDE_DIRS}
 # The edge of the web page; the page itself builds with Emscripten (web/).
 velkaro_layer(NAME web USES console shell platform)
 
-# The exports: SPICE, Touchstone and SVG text made from pads; the engine and
-# the standard library only.
-velkaro_layer(NAME export USES rf)
+# Numbers as text, the one way both the command line and the exports write
+# them: the shortest round-trip text for machines, engineering notation for
+# people. The standard library only.
+velkaro_layer(NAME text)
+# The exports: SPICE, Touchstone and SVG text made from pads; the engine, the
+# number texts and the standard library only.
+velkaro_layer(NAME export USES rf text)
 # The command line: the full-screen program's options and the design and
 # analyse subcommands, read by CLI11 and printed as text, JSON (nlohmann-json)
 # or CSV. It uses the engine, the exports, and of the console only the file
 # system's edge, through which the exports are written.
-velkaro_layer(NAME cli USES rf export console platform LIBRARIES CLI11::CLI11 nlohmann_json::nlohmann_json)
+velkaro_layer(NAME cli USES rf text export console platform LIBRARIES CLI11::CLI11 nlohmann_json::nlohmann_json)
 # CLI11 is a large header: compiled once for the whole folder.
 target_precompile_headers(velkaro_cli PRIVATE <CLI/CLI.hpp>)
 

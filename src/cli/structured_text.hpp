@@ -5,29 +5,19 @@
 
 #include "cli/text_buffer.hpp"
 
+#include "text/shortest_number.hpp"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
 namespace velkaro::cli {
 
 // The shortest decimal text that reads back as exactly `value` ("50",
-// "25.974692664795782", "1e+06"); `value` must be finite. A whole number
-// below 1000 (0, 1, 50, a matched port's VSWR) is written as the integer it
-// is, which is the same text and much cheaper to find.
+// "25.974692664795782", "1e+06"); `value` must be finite.
 inline void appendShortest(TextBuffer& out, double value)
 {
-    constexpr std::size_t longestDouble = 32;
-    constexpr double wholeNumbersWrittenDirectly = 1000;
-    char* start = out.spare(longestDouble);
-    // The magnitude first: converting a larger double to int is undefined.
-    const bool small = std::fabs(value) < wholeNumbersWrittenDirectly;
-    const int whole = small ? static_cast<int>(value) : 0;
-    if (small && whole == value && !(value == 0 && std::signbit(value)))
-        out.endAt(std::to_chars(start, start + longestDouble, whole).ptr);
-    else
-        out.endAt(std::to_chars(start, start + longestDouble, value).ptr);
+    out.endAt(text::writeShortest(out.spare(text::longestShortestNumber), value));
 }
 
 // A JSON string literal, quotes included; escaped by nlohmann-json where it needs escaping.
