@@ -1,7 +1,7 @@
 #pragma once
 // Numbers for people: a few significant digits, with an SI prefix where it
 // reads better than a long row of digits ("25.975 ohm", "1.2346 kohm",
-// "2.5 Mohm").
+// "2.5 Mohm"): the command line's style of the notation of src/text.
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #pragma once
 // Numbers as the exports write them: exact for machines (the shortest text
-// that reads back as the same double), engineering notation for people.
+// that reads back as the same double), engineering notation for people, in
+// the exports' style of the routines of src/text.
 
 #include <string>
 
