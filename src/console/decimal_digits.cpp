@@ -71,7 +71,9 @@ DecimalDigits roundToSignificantDigits(float magnitude, int count)
 
     std::string kept = digitsAt(mantissa, 0, wanted);
     if (roundsUp(mantissa, wanted) && incrementDigits(kept)) {
-        kept = "1" + std::string(wanted - 1, '0');
+        // Every digit carried over to 0 (999 to 000): the carry is a leading
+        // 1, a decade up.
+        kept.front() = '1';
         ++exponent;
     }
     return {kept, exponent};

@@ -83,7 +83,7 @@ std::string fillField(float value, const Field& field)
     const std::size_t taken = sign.size() + whole.size();
     if (taken <= field.integerPlaces) {
         if (whole.empty() && taken < field.integerPlaces) {
-            whole = "0";
+            whole.push_back('0');
         }
         const std::size_t blanks = field.integerPlaces - sign.size() - whole.size();
         return withFraction(std::string(blanks, ' ') + sign + whole, rounded.fractionDigits);
