@@ -120,8 +120,17 @@ std::string ohmText(double ohm)
     return engineeringNumber(ohm, "Ω");
 }
 
-std::string move(Point p) { return "M" + exactNumber(p.x) + " " + exactNumber(p.y); }
-std::string lineTo(Point p) { return " L" + exactNumber(p.x) + " " + exactNumber(p.y); }
+// A step of an SVG path: its command ("M", " L") and the point it goes to.
+std::string pathStep(std::string_view command, Point p)
+{
+    std::string step(command);
+    step += exactNumber(p.x);
+    step += ' ';
+    step += exactNumber(p.y);
+    return step;
+}
+std::string move(Point p) { return pathStep("M", p); }
+std::string lineTo(Point p) { return pathStep(" L", p); }
 
 // A resistor from `a` to `b` (on one horizontal or vertical line): leads,
 // and a zigzag body in the middle.

@@ -27,7 +27,11 @@ std::string nodeName(const rf::Pad& pad, rf::Node node)
 {
     const auto index = static_cast<std::size_t>(node);
     const std::string given = index < pad.nodeNames.size() ? pad.nodeNames[index] : "";
-    return spiceIdentifier(given.empty() ? "n" + std::to_string(node) : given);
+    if (!given.empty())
+        return spiceIdentifier(given);
+    std::string numbered(1, 'n');
+    numbered += std::to_string(node);
+    return spiceIdentifier(numbered);
 }
 
 // A resistor's element name: its own name, with the R that SPICE wants first.
@@ -128,8 +132,10 @@ std::string fileHeader(const std::string& what, const Provenance& provenance)
 std::string allSubcircuits(const std::vector<ExportedPad>& pads)
 {
     std::string text;
-    for (const ExportedPad& pad : pads)
-        text += line("") + subcircuit(pad);
+    for (const ExportedPad& pad : pads) {
+        text += line("");
+        text += subcircuit(pad);
+    }
     return text;
 }
 
@@ -152,6 +158,14 @@ std::string benchRunElements(const BenchRun& run)
         line("V" + run.prefix + "_emf " + run.prefix + "_emf " + run.drivenMinus + " " + exactNumber(sourceVolts)) +
         line(run.sense() + " " + run.prefix + "_drive " + run.drivenPlus + " 0") +
         element("R" + run.prefix + "_load", run.loadPlus, run.loadMinus, run.loadOhm);
+}
+
+std::string parenthesised(const std::string& expression)
+{
+    std::string text(1, '(');
+    text += expression;
+    text += ')';
+    return text;
 }
 
 std::string voltage(const std::string& plus, const std::string& minus)
@@ -192,8 +206,8 @@ BenchPad benchPad(const ExportedPad& exported)
         instance(name + "_r", exported, r1, r1n, r2, "0") + benchRunElements(reverse);
 
     const std::string available =
-        "(" + exactNumber(sourceVolts * sourceVolts) + "/(4*" + exactNumber(forward.sourceOhm) + "))";
-    const std::string delivered = "(" + voltage(f2, f2n) + "^2/" + exactNumber(forward.loadOhm) + ")";
+        parenthesised(exactNumber(sourceVolts * sourceVolts) + "/(4*" + exactNumber(forward.sourceOhm) + ")");
+    const std::string delivered = parenthesised(voltage(f2, f2n) + "^2/" + exactNumber(forward.loadOhm));
     bench.figures = line("let " + name + "_ri1_ohm = v(" + f1 + ")/i(" + forward.sense() + ")") +
         line("let " + name + "_ri2_ohm = v(" + r2 + ")/i(" + reverse.sense() + ")") +
         line("let " + name + "_loss_db = 10*log10(" + available + "/" + delivered + ")") +

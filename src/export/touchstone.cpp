@@ -110,8 +110,13 @@ std::string dataLines(const rf::SParameters& s, const std::vector<double>& frequ
 {
     // Version 1 order for two ports, and 21_12 in version 2: S11 S21 S12 S22,
     // each as real and imaginary part.
-    const std::string values = " " + exactNumber(s.s11) + " 0 " + exactNumber(s.s21) + " 0 " + exactNumber(s.s12) +
-        " 0 " + exactNumber(s.s22) + " 0\n";
+    std::string values;
+    for (const double parameter : {s.s11, s.s21, s.s12, s.s22}) {
+        values += ' ';
+        values += exactNumber(parameter);
+        values += " 0";
+    }
+    values += '\n';
     std::string text;
     for (const double hertz : frequencies)
         text += exactNumber(hertz) + values;
