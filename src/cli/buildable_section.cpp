@@ -5,6 +5,7 @@
 // --spec). The figures are those of the pad as built from the chosen values
 // when --series is given, and of the ideal pad otherwise.
 
+#include "cli/aligned_table.hpp"
 #include "cli/buildable_options.hpp"
 #include "cli/common_options.hpp"
 #include "cli/engineering_notation.hpp"
@@ -21,8 +22,6 @@ namespace velkaro::cli {
 
 namespace {
 
-constexpr std::string_view indent = "  ";
-constexpr std::string_view columnGap = "   ";
 constexpr double percent = 100;
 
 struct BuildableFigures : SectionFigures {
@@ -47,26 +46,7 @@ std::string choiceDescription(const rf::SeriesRequest& request)
 }
 
 // Rows of cells printed in aligned columns, each row indented.
-void appendTable(TextBuffer& out, const std::vector<std::vector<std::string>>& rows)
-{
-    std::vector<std::size_t> widths;
-    for (const auto& row : rows)
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            widths.resize(std::max(widths.size(), row.size()));
-            widths[column] = std::max(widths[column], row[column].size());
-        }
-    for (const auto& row : rows) {
-        std::string line(indent);
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            line += row[column];
-            line.append(widths[column] - row[column].size(), ' ');
-            line.append(columnGap);
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out.append(line);
-        out.append('\n');
-    }
-}
+void appendTable(TextBuffer& out, const TableRows& rows) { out.append(alignedTable(rows)); }
 
 void appendLine(TextBuffer& out, const std::string& line)
 {

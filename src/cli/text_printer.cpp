@@ -1,6 +1,7 @@
 // The output for people: a block per network, its resistors, then how each
 // port looks from its termination, then the loss, aligned in columns.
 
+#include "cli/aligned_table.hpp"
 #include "cli/engineering_notation.hpp"
 #include "cli/printer.hpp"
 #include "cli/section.hpp"
@@ -10,15 +11,6 @@
 namespace velkaro::cli {
 
 namespace {
-
-constexpr std::string_view indent = "  ";
-constexpr std::string_view columnGap = "   ";
-
-void appendPadded(std::string& out, std::string_view text, std::size_t width)
-{
-    out.append(text);
-    out.append(width > text.size() ? width - text.size() : 0, ' ');
-}
 
 std::string returnLossText(const rf::PortFigures& port)
 {
@@ -59,44 +51,21 @@ public:
 private:
     static void appendResistors(std::string& out, const rf::Pad& pad)
     {
-        std::size_t nameWidth = 0, roleWidth = 0;
-        for (const rf::Resistor& resistor : pad.resistors) {
-            nameWidth = std::max(nameWidth, resistor.name.size());
-            roleWidth = std::max(roleWidth, resistor.role.size());
-        }
-        for (const rf::Resistor& resistor : pad.resistors) {
-            out.append(indent);
-            appendPadded(out, resistor.name, nameWidth);
-            out.append(columnGap);
-            appendPadded(out, resistor.role, roleWidth);
-            out.append(columnGap);
-            out += withPrefix(resistor.ohm, "ohm") + "\n";
-        }
+        TableRows rows;
+        for (const rf::Resistor& resistor : pad.resistors)
+            rows.push_back({resistor.name, resistor.role, withPrefix(resistor.ohm, "ohm")});
+        out += alignedTable(rows);
     }
 
     static void appendPorts(std::string& out, const rf::Analysis& analysis)
     {
-        constexpr int columns = 5;
-        const std::string cells[3][columns] = {
+        out += alignedTable({
             {"", "resistance", "reflection", "return loss", "VSWR"},
             {"port 1", withPrefix(analysis.port1.resistance, "ohm"), plain(analysis.port1.reflection),
              returnLossText(analysis.port1), plain(analysis.port1.vswr)},
             {"port 2", withPrefix(analysis.port2.resistance, "ohm"), plain(analysis.port2.reflection),
              returnLossText(analysis.port2), plain(analysis.port2.vswr)},
-        };
-        std::size_t widths[columns] = {};
-        for (const auto& row : cells)
-            for (int column = 0; column < columns; ++column)
-                widths[column] = std::max(widths[column], row[column].size());
-        for (const auto& row : cells) {
-            std::string line(indent);
-            for (int column = 0; column < columns; ++column) {
-                appendPadded(line, row[column], widths[column]);
-                line.append(column < columns - 1 ? columnGap : "");
-            }
-            line.erase(line.find_last_not_of(' ') + 1);
-            out += line + "\n";
-        }
+        });
     }
 
     OutputSink& sink_;
