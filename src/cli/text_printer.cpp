@@ -6,8 +6,6 @@
 #include "cli/printer.hpp"
 #include "cli/section.hpp"
 
-#include <algorithm>
-
 namespace velkaro::cli {
 
 namespace {
