@@ -6,6 +6,7 @@
 
 #include "rf/messages.hpp"
 #include "rf/nodal_solution.hpp"
+#include "rf/topology.hpp"
 
 #include <cmath>
 #include <limits>
@@ -84,8 +85,6 @@ PortFigures portFigures(Volts z, double termination)
     return figures;
 }
 
-bool isPositiveFinite(double value) { return value > 0 && value < open; }
-
 bool hasNaN(const PortFigures& port)
 {
     return std::isnan(port.resistance) || std::isnan(port.reflection) || std::isnan(port.returnLossDb) ||
@@ -112,11 +111,7 @@ std::optional<EngineError> padProblem(const Pad& pad)
 {
     if (auto problem = circuitProblem(pad))
         return problem;
-    if (!isPositiveFinite(pad.ro1))
-        return EngineError{"termination Ro1 = " + formatForMessage(pad.ro1) + " ohm is not a positive finite number"};
-    if (!isPositiveFinite(pad.ro2))
-        return EngineError{"termination Ro2 = " + formatForMessage(pad.ro2) + " ohm is not a positive finite number"};
-    return std::nullopt;
+    return terminationsProblem(pad.ro1, pad.ro2);
 }
 
 // The wave ratio through the pad, 2 sqrt(Ra / Rb) V / Vs for a source of

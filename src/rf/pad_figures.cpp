@@ -1,5 +1,7 @@
 #include "rf/pad_figures.hpp"
 
+#include "rf/topology.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,7 +12,7 @@ namespace {
 
 bool allBought(std::span<const double> ohms)
 {
-    return std::all_of(ohms.begin(), ohms.end(), [](double ohm) { return ohm > 0 && std::isfinite(ohm); });
+    return std::all_of(ohms.begin(), ohms.end(), isPositiveFinite);
 }
 
 } // namespace
@@ -39,8 +41,8 @@ PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<con
 
 Result<PadFigures> padFigures(PadType type, double ro1, double ro2, std::span<const double> ohms)
 {
-    if (ohms.size() == resistorOrder(type).size() && allBought(ohms) && ro1 > 0 && ro2 > 0 &&
-        std::isfinite(ro1) && std::isfinite(ro2) && !(type == PadType::L && ro1 == ro2))
+    if (ohms.size() == resistorOrder(type).size() && allBought(ohms) && isPositiveFinite(ro1) &&
+        isPositiveFinite(ro2) && !(type == PadType::L && ro1 == ro2))
         return closedFormFigures(type, ro1, ro2, ohms);
 
     Result<Pad> pad = makePad(type, ro1, ro2, std::vector<double>(ohms.begin(), ohms.end()));

@@ -132,8 +132,6 @@ const Layout& layoutOf(PadType type, double ro1, double ro2)
     return t;
 }
 
-bool isPositiveFinite(double value) { return value > 0 && value < open; }
-
 // 0 is a short and +infinity an open arm; a negative value or a NaN is no resistor.
 bool isResistance(double value) { return value >= 0; }
 
@@ -168,12 +166,19 @@ std::string_view padTitle(PadType type, TitleLength length)
     return "pad";
 }
 
-std::optional<EngineError> terminationProblem(PadType type, double ro1, double ro2)
+std::optional<EngineError> terminationsProblem(double ro1, double ro2)
 {
     if (!isPositiveFinite(ro1))
         return EngineError{"termination Ro1 = " + formatForMessage(ro1) + " ohm is not a positive finite number"};
     if (!isPositiveFinite(ro2))
         return EngineError{"termination Ro2 = " + formatForMessage(ro2) + " ohm is not a positive finite number"};
+    return std::nullopt;
+}
+
+std::optional<EngineError> terminationProblem(PadType type, double ro1, double ro2)
+{
+    if (auto problem = terminationsProblem(ro1, ro2))
+        return problem;
     if (type == PadType::BridgedT && ro1 != ro2)
         return EngineError{"a bridged T needs equal terminations, not " + describeTerminations(ro1, ro2)};
     if (type == PadType::L && ro1 == ro2)
