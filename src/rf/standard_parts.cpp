@@ -7,8 +7,6 @@ namespace velkaro::rf {
 
 namespace {
 
-bool isBought(double ohm) { return ohm > 0 && std::isfinite(ohm); }
-
 double parallel(double a, double b) { return a * b / (a + b); }
 
 // How far a value lies from the ideal on a logarithmic scale, as a ratio >= 1.

@@ -64,8 +64,6 @@ std::vector<double> allValues(ESeries series)
     return values;
 }
 
-bool isBought(double ohm) { return ohm > 0 && std::isfinite(ohm); }
-
 } // namespace
 
 std::optional<ESeries> parseSeries(std::string_view name)

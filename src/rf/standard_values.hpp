@@ -4,6 +4,7 @@
 // 100 Mohm. Values are snapped on a logarithmic scale, because each series
 // is (nearly) geometric: 9.8 ohm in E24 lies nearer 10 than 9.1.
 
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -29,6 +30,10 @@ inline constexpr double highestStandardOhm = 100e6;
 // Every value of the series from lowestStandardOhm to highestStandardOhm
 // inclusive, ascending. Each is the double nearest the exact decimal value.
 const std::vector<double>& standardValues(ESeries series);
+
+// A part to buy: neither a short (0) nor an open arm (+infinity), nor a
+// value that is no resistance at all.
+inline bool isBought(double ohm) { return ohm > 0 && std::isfinite(ohm); }
 
 // The standard value nearest `ohm` on a logarithmic scale; below the lowest
 // value the lowest, above the highest the highest. A short (0) and an open

@@ -54,7 +54,7 @@ public:
         bool bought = request.ro1 != request.ro2 || request.type != PadType::L;
         for (const ArmBuild& arm : request.arms)
             for (double part : arm.parts())
-                bought = bought && part > 0 && std::isfinite(part);
+                bought = bought && isBought(part);
         family_ = !bought ? Family::Nodal
                   : request.type == PadType::Pi || request.type == PadType::O ? Family::Pi
                   : request.type == PadType::BridgedT                         ? Family::BridgedT
