@@ -80,9 +80,10 @@ Simulated simulate(const Pad& pad, bool forward, double availableWatts, const Sc
     double loadOhm = forward ? pad.ro2 : pad.ro1;
     std::string drivenPlus = forward ? "p1" : "p2", drivenMinus = forward ? "0" : lower2;
     std::string loadedPlus = forward ? "p2" : "p1", loadedMinus = forward ? lower2 : "0";
+    double emf = std::sqrt(4 * availableWatts * sourceOhm);
     std::ostringstream netlist;
     netlist << "* pad power\n";
-    netlist << "Vsrc e " << drivenMinus << " DC " << shortest(std::sqrt(4 * availableWatts * sourceOhm)) << "\n";
+    netlist << "Vsrc e " << drivenMinus << " DC " << shortest(emf) << "\n";
     netlist << "Rsrc e " << drivenPlus << " " << shortest(sourceOhm) << "\n";
     netlist << "Rload " << loadedPlus << " " << loadedMinus << " " << shortest(loadOhm) << "\n";
     auto nodes = drawing(pad.type, pad.ro1, pad.ro2);
@@ -109,7 +110,6 @@ Simulated simulate(const Pad& pad, bool forward, double availableWatts, const Sc
             printed[line.substr(0, equals)] = std::stod(line.substr(equals + 3));
     }
     Simulated simulated;
-    double emf = std::sqrt(4 * availableWatts * sourceOhm);
     // i(vsrc) flows into the source's + terminal: the source delivers -E i.
     simulated.watts["source"] = -emf * printed.at("i(vsrc)") - printed.at("@rsrc[p]");
     simulated.watts["load"] = printed.at("@rload[p]");
