@@ -3,8 +3,10 @@
 
 #include "rf/pad_figures.hpp"
 
-#include <cmath>
 #include "support/design_case.hpp"
+#include "support/relative_close.hpp"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -30,11 +32,6 @@ const DesignCase designs[] = {
 
 class ClosedForms : public ::testing::TestWithParam<DesignCase> {};
 
-void expectRelative(double actual, double expected, const std::string& what)
-{
-    EXPECT_NEAR(actual, expected, agreement * std::fabs(expected)) << what;
-}
-
 } // namespace
 
 TEST_P(ClosedForms, AgreeWithTheNodalAnalysisOfThePadAndOfItsBuilds)
@@ -52,10 +49,10 @@ TEST_P(ClosedForms, AgreeWithTheNodalAnalysisOfThePadAndOfItsBuilds)
         ASSERT_TRUE(pad);
         Analysis analysis = analyse(*pad).value();
         PadFigures figures = closedFormFigures(row.type, row.ro1, row.ro2, ohms);
-        std::string what = "trial " + std::to_string(trial);
-        expectRelative(figures.ri1, analysis.port1.resistance, what);
-        expectRelative(figures.ri2, analysis.port2.resistance, what);
-        EXPECT_NEAR(10 * std::log10(figures.lossRatio), analysis.lossDb, 1e-10 * (1 + analysis.lossDb)) << what;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        velkaro::testing::expectRelativelyClose(figures.ri1, analysis.port1.resistance, agreement);
+        velkaro::testing::expectRelativelyClose(figures.ri2, analysis.port2.resistance, agreement);
+        EXPECT_NEAR(10 * std::log10(figures.lossRatio), analysis.lossDb, 1e-10 * (1 + analysis.lossDb));
     }
 }
 
