@@ -1,18 +1,14 @@
 #include "rf/buildable_pad.hpp"
 
-#include <cmath>
-
 namespace velkaro::rf {
 
 namespace {
 
 WorstCaseDb inDecibels(const WorstCase& linear)
 {
-    auto lossDb = [](double ratio) { return 10 * std::log10(ratio); };
-    auto returnLossDb = [](double reflection) { return -20 * std::log10(reflection); };
-    return {{lossDb(linear.lossRatio.low), lossDb(linear.lossRatio.high)},
-            {returnLossDb(linear.reflection1.high), returnLossDb(linear.reflection1.low)},
-            {returnLossDb(linear.reflection2.high), returnLossDb(linear.reflection2.low)},
+    return {{lossDbFromRatio(linear.lossRatio.low), lossDbFromRatio(linear.lossRatio.high)},
+            {returnLossDbFromReflection(linear.reflection1.high), returnLossDbFromReflection(linear.reflection1.low)},
+            {returnLossDbFromReflection(linear.reflection2.high), returnLossDbFromReflection(linear.reflection2.low)},
             linear.ri1,
             linear.ri2};
 }

@@ -23,6 +23,12 @@ struct PadFigures {
 // |Ri - Ro| / (Ri + Ro); 1 for an open port.
 double reflectionMagnitude(double ri, double ro);
 
+// The figures in decibels, as they are reported: the loss from the ratio of
+// available to delivered power, a return loss from a reflection magnitude
+// (+infinity for a perfect match).
+inline double lossDbFromRatio(double lossRatio) { return 10 * std::log10(lossRatio); }
+inline double returnLossDbFromReflection(double reflection) { return -20 * std::log10(reflection); }
+
 // The most resistors any type has (the H pad's five).
 inline constexpr std::size_t maxResistors = 5;
 

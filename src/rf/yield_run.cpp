@@ -259,17 +259,14 @@ struct Collecting {
 constexpr std::uint8_t notWanted = 0xff;
 using WantedBins = std::array<std::array<std::uint8_t, histogramBins>, figureCount>;
 
-double lossDb(double ratio) { return 10 * std::log10(ratio); }
-double returnLossDb(double reflection) { return -20 * std::log10(reflection); }
-
 // Parts without tolerance: every build is the nominal pad, so every
 // percentile is its figure, and the builds need not be drawn (nor kept).
 YieldResult everyBuildNominal(const YieldRequest& request, double lossRatio, double reflection1, double reflection2)
 {
     YieldResult result{request.builds, request.seed, {}, {}, {}, std::nullopt};
-    result.lossDb.fill(lossDb(lossRatio));
-    result.returnLoss1Db.fill(returnLossDb(reflection1));
-    result.returnLoss2Db.fill(returnLossDb(reflection2));
+    result.lossDb.fill(lossDbFromRatio(lossRatio));
+    result.returnLoss1Db.fill(returnLossDbFromReflection(reflection1));
+    result.returnLoss2Db.fill(returnLossDbFromReflection(reflection2));
     if (request.criteria)
         result.passed = request.criteria->met(reflection1, reflection2, lossRatio) ? request.builds : 0;
     return result;
@@ -354,9 +351,9 @@ Result<YieldResult> runYield(const YieldRequest& request)
 
     YieldResult result{request.builds, request.seed, {}, {}, {}, std::nullopt};
     for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {
-        result.lossDb[p] = lossDb(linear[LossRatio][p]);
-        result.returnLoss1Db[p] = returnLossDb(linear[Reflection1][p]);
-        result.returnLoss2Db[p] = returnLossDb(linear[Reflection2][p]);
+        result.lossDb[p] = lossDbFromRatio(linear[LossRatio][p]);
+        result.returnLoss1Db[p] = returnLossDbFromReflection(linear[Reflection1][p]);
+        result.returnLoss2Db[p] = returnLossDbFromReflection(linear[Reflection2][p]);
     }
     if (request.criteria)
         result.passed = total.passed;
