@@ -26,7 +26,9 @@ packages_for() {
 
 wanted=()
 for set in "$@"; do
-    read -r -a listed <<<"$(packages_for "$set")"
+    # A plain assignment, so that an unknown set's status ends the script.
+    names=$(packages_for "$set")
+    read -r -a listed <<<"$names"
     wanted+=("${listed[@]}")
 done
 # Each package once, in the order first asked for: the sets share many.
