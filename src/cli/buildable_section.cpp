@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velkaro::cli {
@@ -136,6 +137,19 @@ void writePercentiles(JsonObject& object, std::string_view name, const rf::Perce
 }
 
 void appendInteger(TextBuffer& out, std::uint64_t value) { out.append(std::to_string(value)); }
+
+// The share of the builds that met the criteria; the run must have had some.
+double passFraction(const rf::YieldResult& yield)
+{
+    return static_cast<double>(*yield.passed) / static_cast<double>(yield.builds);
+}
+
+// The CSV's columns for each resistor, r1_chosen_ohm ... r5_size: as many
+// for the chosen values as for the power.
+constexpr std::size_t columnsPerResistor = 4;
+using ResistorColumns = std::array<const char*, columnsPerResistor>;
+constexpr ResistorColumns chosenColumns{"chosen_ohm", "connection", "part1_ohm", "part2_ohm"};
+constexpr ResistorColumns powerColumns{"power_forward_w", "power_reverse_w", "power_max_w", "size"};
 
 class BuildableSection : public Section {
 public:
@@ -336,7 +350,7 @@ public:
     std::vector<std::string> csvColumns() const override
     {
         std::vector<std::string> columns;
-        auto each = [&columns](std::initializer_list<const char*> stems) {
+        auto each = [&columns](const ResistorColumns& stems) {
             for (std::size_t r = 1; r <= rf::maxResistors; ++r)
                 for (const char* stem : stems) {
                     std::string column = "r";
@@ -347,14 +361,14 @@ public:
                 }
         };
         if (series_->count() > 0) {
-            each({"chosen_ohm", "connection", "part1_ohm", "part2_ohm"});
+            each(chosenColumns);
             for (const char* build : {"built", "nearest"})
                 for (const char* figure : {"ri1_ohm", "ri2_ohm", "return_loss1_db", "return_loss2_db", "vswr1",
                                            "vswr2", "loss_db", "loss_error_db"})
                     columns.push_back(std::string(build) + "_" + figure);
         }
         if (power_->count() > 0) {
-            each({"power_forward_w", "power_reverse_w", "power_max_w", "size"});
+            each(powerColumns);
             columns.push_back("available_power_w");
             for (const char* what : {"load", "source", "dissipated"})
                 for (const char* way : {"forward", "reverse"})
@@ -386,13 +400,18 @@ public:
         const auto& figures = static_cast<const BuildableFigures&>(*section);
         const rf::BuildableReport& report = figures.report;
         std::size_t resistors = figures.names.size();
-        if (report.choice) {
+        // Every resistor column the pad has, and empty ones for those it has not.
+        auto eachResistor = [&row, resistors](auto writeResistor) {
             for (std::size_t r = 0; r < rf::maxResistors; ++r) {
-                if (r >= resistors) {
-                    for (int i = 0; i < 4; ++i)
+                if (r < resistors)
+                    writeResistor(r);
+                else
+                    for (std::size_t i = 0; i < columnsPerResistor; ++i)
                         row.empty();
-                    continue;
-                }
+            }
+        };
+        if (report.choice) {
+            eachResistor([&](std::size_t r) {
                 const rf::ArmBuild& arm = report.choice->chosen.arms[r];
                 row.number(arm.ohm());
                 row.text(rf::connectionName(arm.connection));
@@ -401,7 +420,7 @@ public:
                     row.empty();
                 else
                     row.number(arm.second);
-            }
+            });
             for (const rf::StandardBuild* build : {&report.choice->chosen, &report.choice->nearest}) {
                 const rf::Analysis& a = build->analysis;
                 for (double value : {a.port1.resistance, a.port2.resistance, a.port1.returnLossDb, a.port2.returnLossDb,
@@ -410,12 +429,7 @@ public:
             }
         }
         if (report.power) {
-            for (std::size_t r = 0; r < rf::maxResistors; ++r) {
-                if (r >= resistors) {
-                    for (int i = 0; i < 4; ++i)
-                        row.empty();
-                    continue;
-                }
+            eachResistor([&](std::size_t r) {
                 const rf::ResistorPower& power = report.power->resistors[r];
                 row.number(power.watts.forward);
                 row.number(power.watts.reverse);
@@ -424,7 +438,7 @@ public:
                     row.text(power.size->name);
                 else
                     row.empty();
-            }
+            });
             row.number(report.power->availableWatts);
             for (const rf::TwoWayWatts* watts :
                  {&report.power->loadWatts, &report.power->sourceWatts, &report.power->dissipatedWatts}) {
@@ -448,7 +462,7 @@ public:
                 for (double value : *values)
                     row.number(value);
             if (yield.passed)
-                row.number(static_cast<double>(*yield.passed) / static_cast<double>(yield.builds));
+                row.number(passFraction(yield));
         }
     }
 
@@ -557,7 +571,7 @@ private:
         if (yield.passed) {
             out.append(indent);
             appendLine(out, "meet " + acceptanceText_ + ": " + std::to_string(*yield.passed) + " of " + std::to_string(yield.builds) +
-                   " builds (" + percentText(static_cast<double>(*yield.passed) / static_cast<double>(yield.builds)) +
+                   " builds (" + percentText(passFraction(yield)) +
                    ")");
         }
     }
@@ -581,7 +595,7 @@ private:
         writePercentiles(percentiles, "return_loss2_db", yield.returnLoss2Db);
         out.append('}');
         if (yield.passed)
-            object.number("pass_fraction", static_cast<double>(*yield.passed) / static_cast<double>(yield.builds));
+            object.number("pass_fraction", passFraction(yield));
         out.append('}');
     }
 
