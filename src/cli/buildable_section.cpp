@@ -100,40 +100,34 @@ void writeRange(JsonObject& object, std::string_view name, rf::Range range)
 
 void writeTwoWay(JsonObject& object, std::string_view name, const rf::TwoWayWatts& watts, bool withMax)
 {
-    object.key(name);
-    object.text().append('{');
-    JsonObject inner(object.text());
-    inner.number("forward", watts.forward);
-    inner.number("reverse", watts.reverse);
-    if (withMax)
-        inner.number("max", watts.max());
-    object.text().append('}');
+    object.object(name, [&](JsonObject& inner) {
+        inner.number("forward", watts.forward);
+        inner.number("reverse", watts.reverse);
+        if (withMax)
+            inner.number("max", watts.max());
+    });
 }
 
 void writeBuilt(JsonObject& object, std::string_view name, const rf::StandardBuild& build)
 {
-    object.key(name);
-    object.text().append('{');
-    JsonObject inner(object.text());
-    inner.number("ri1_ohm", build.analysis.port1.resistance);
-    inner.number("ri2_ohm", build.analysis.port2.resistance);
-    inner.number("return_loss1_db", build.analysis.port1.returnLossDb);
-    inner.number("return_loss2_db", build.analysis.port2.returnLossDb);
-    inner.number("vswr1", build.analysis.port1.vswr);
-    inner.number("vswr2", build.analysis.port2.vswr);
-    inner.number("loss_db", build.analysis.lossDb);
-    inner.number("loss_error_db", build.lossErrorDb);
-    object.text().append('}');
+    object.object(name, [&](JsonObject& inner) {
+        inner.number("ri1_ohm", build.analysis.port1.resistance);
+        inner.number("ri2_ohm", build.analysis.port2.resistance);
+        inner.number("return_loss1_db", build.analysis.port1.returnLossDb);
+        inner.number("return_loss2_db", build.analysis.port2.returnLossDb);
+        inner.number("vswr1", build.analysis.port1.vswr);
+        inner.number("vswr2", build.analysis.port2.vswr);
+        inner.number("loss_db", build.analysis.lossDb);
+        inner.number("loss_error_db", build.lossErrorDb);
+    });
 }
 
 void writePercentiles(JsonObject& object, std::string_view name, const rf::PercentileValues& values)
 {
-    object.key(name);
-    object.text().append('{');
-    JsonObject inner(object.text());
-    for (std::size_t p = 0; p < rf::reportedPercentiles.size(); ++p)
-        inner.number(std::to_string(rf::reportedPercentiles[p]), values[p]);
-    object.text().append('}');
+    object.object(name, [&](JsonObject& inner) {
+        for (std::size_t p = 0; p < rf::reportedPercentiles.size(); ++p)
+            inner.number(std::to_string(rf::reportedPercentiles[p]), values[p]);
+    });
 }
 
 void appendInteger(TextBuffer& out, std::uint64_t value) { out.append(std::to_string(value)); }
@@ -300,15 +294,13 @@ public:
             writeTwoWay(network, "dissipated_power_w", report.power->dissipatedWatts, false);
         }
         if (report.worstCase) {
-            network.key("worst_case");
-            network.text().append('{');
-            JsonObject worst(network.text());
-            writeRange(worst, "loss_db", report.worstCase->lossDb);
-            writeRange(worst, "return_loss1_db", report.worstCase->returnLoss1Db);
-            writeRange(worst, "return_loss2_db", report.worstCase->returnLoss2Db);
-            writeRange(worst, "ri1_ohm", report.worstCase->ri1);
-            writeRange(worst, "ri2_ohm", report.worstCase->ri2);
-            network.text().append('}');
+            network.object("worst_case", [&](JsonObject& worst) {
+                writeRange(worst, "loss_db", report.worstCase->lossDb);
+                writeRange(worst, "return_loss1_db", report.worstCase->returnLoss1Db);
+                writeRange(worst, "return_loss2_db", report.worstCase->returnLoss2Db);
+                writeRange(worst, "ri1_ohm", report.worstCase->ri1);
+                writeRange(worst, "ri2_ohm", report.worstCase->ri2);
+            });
         }
         if (report.yield)
             writeYieldJson(*report.yield, network);
@@ -578,25 +570,20 @@ private:
 
     void writeYieldJson(const rf::YieldResult& yield, JsonObject& network) const
     {
-        network.key("yield");
-        TextBuffer& out = network.text();
-        out.append('{');
-        JsonObject object(out);
-        object.key("builds");
-        appendInteger(out, yield.builds);
-        object.key("seed");
-        appendInteger(out, yield.seed);
-        object.string("distribution", yieldChoice_.distribution == rf::Distribution::Uniform ? "uniform" : "gauss");
-        object.key("percentiles");
-        out.append('{');
-        JsonObject percentiles(out);
-        writePercentiles(percentiles, "loss_db", yield.lossDb);
-        writePercentiles(percentiles, "return_loss1_db", yield.returnLoss1Db);
-        writePercentiles(percentiles, "return_loss2_db", yield.returnLoss2Db);
-        out.append('}');
-        if (yield.passed)
-            object.number("pass_fraction", passFraction(yield));
-        out.append('}');
+        network.object("yield", [&](JsonObject& object) {
+            object.key("builds");
+            appendInteger(object.text(), yield.builds);
+            object.key("seed");
+            appendInteger(object.text(), yield.seed);
+            object.string("distribution", yieldChoice_.distribution == rf::Distribution::Uniform ? "uniform" : "gauss");
+            object.object("percentiles", [&](JsonObject& percentiles) {
+                writePercentiles(percentiles, "loss_db", yield.lossDb);
+                writePercentiles(percentiles, "return_loss1_db", yield.returnLoss1Db);
+                writePercentiles(percentiles, "return_loss2_db", yield.returnLoss2Db);
+            });
+            if (yield.passed)
+                object.number("pass_fraction", passFraction(yield));
+        });
     }
 
     rf::SeriesRequest seriesChoice_{rf::ESeries::E24};
