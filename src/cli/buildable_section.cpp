@@ -80,6 +80,46 @@ std::string sizeText(const std::optional<rf::ChipSize>& size)
     return size ? std::string(size->name) : std::string("none");
 }
 
+// The figures of a pad as built, of its worst case and of its yield run,
+// each named once for both the JSON fields and the CSV columns, in the
+// order both list them.
+struct BuildField {
+    const char* name;
+    double (*value)(const rf::StandardBuild&);
+};
+constexpr std::array<BuildField, 8> buildFields{{
+    {"ri1_ohm", [](const rf::StandardBuild& b) { return b.analysis.port1.resistance; }},
+    {"ri2_ohm", [](const rf::StandardBuild& b) { return b.analysis.port2.resistance; }},
+    {"return_loss1_db", [](const rf::StandardBuild& b) { return b.analysis.port1.returnLossDb; }},
+    {"return_loss2_db", [](const rf::StandardBuild& b) { return b.analysis.port2.returnLossDb; }},
+    {"vswr1", [](const rf::StandardBuild& b) { return b.analysis.port1.vswr; }},
+    {"vswr2", [](const rf::StandardBuild& b) { return b.analysis.port2.vswr; }},
+    {"loss_db", [](const rf::StandardBuild& b) { return b.analysis.lossDb; }},
+    {"loss_error_db", [](const rf::StandardBuild& b) { return b.lossErrorDb; }},
+}};
+
+struct WorstCaseField {
+    const char* name;
+    rf::Range rf::WorstCaseDb::*range;
+};
+constexpr std::array<WorstCaseField, 5> worstCaseFields{{
+    {"loss_db", &rf::WorstCaseDb::lossDb},
+    {"return_loss1_db", &rf::WorstCaseDb::returnLoss1Db},
+    {"return_loss2_db", &rf::WorstCaseDb::returnLoss2Db},
+    {"ri1_ohm", &rf::WorstCaseDb::ri1},
+    {"ri2_ohm", &rf::WorstCaseDb::ri2},
+}};
+
+struct YieldField {
+    const char* name;
+    rf::PercentileValues rf::YieldResult::*percentiles;
+};
+constexpr std::array<YieldField, 3> yieldFields{{
+    {"loss_db", &rf::YieldResult::lossDb},
+    {"return_loss1_db", &rf::YieldResult::returnLoss1Db},
+    {"return_loss2_db", &rf::YieldResult::returnLoss2Db},
+}};
+
 // A JSON array [low, high], null for an unbounded end.
 void writeRange(JsonObject& object, std::string_view name, rf::Range range)
 {
@@ -111,14 +151,8 @@ void writeTwoWay(JsonObject& object, std::string_view name, const rf::TwoWayWatt
 void writeBuilt(JsonObject& object, std::string_view name, const rf::StandardBuild& build)
 {
     object.object(name, [&](JsonObject& inner) {
-        inner.number("ri1_ohm", build.analysis.port1.resistance);
-        inner.number("ri2_ohm", build.analysis.port2.resistance);
-        inner.number("return_loss1_db", build.analysis.port1.returnLossDb);
-        inner.number("return_loss2_db", build.analysis.port2.returnLossDb);
-        inner.number("vswr1", build.analysis.port1.vswr);
-        inner.number("vswr2", build.analysis.port2.vswr);
-        inner.number("loss_db", build.analysis.lossDb);
-        inner.number("loss_error_db", build.lossErrorDb);
+        for (const BuildField& field : buildFields)
+            inner.number(field.name, field.value(build));
     });
 }
 
@@ -295,11 +329,8 @@ public:
         }
         if (report.worstCase) {
             network.object("worst_case", [&](JsonObject& worst) {
-                writeRange(worst, "loss_db", report.worstCase->lossDb);
-                writeRange(worst, "return_loss1_db", report.worstCase->returnLoss1Db);
-                writeRange(worst, "return_loss2_db", report.worstCase->returnLoss2Db);
-                writeRange(worst, "ri1_ohm", report.worstCase->ri1);
-                writeRange(worst, "ri2_ohm", report.worstCase->ri2);
+                for (const WorstCaseField& field : worstCaseFields)
+                    writeRange(worst, field.name, (*report.worstCase).*field.range);
             });
         }
         if (report.yield)
@@ -355,9 +386,8 @@ public:
         if (series_->count() > 0) {
             each(chosenColumns);
             for (const char* build : {"built", "nearest"})
-                for (const char* figure : {"ri1_ohm", "ri2_ohm", "return_loss1_db", "return_loss2_db", "vswr1",
-                                           "vswr2", "loss_db", "loss_error_db"})
-                    columns.push_back(std::string(build) + "_" + figure);
+                for (const BuildField& field : buildFields)
+                    columns.push_back(std::string(build) + "_" + field.name);
         }
         if (power_->count() > 0) {
             each(powerColumns);
@@ -367,15 +397,15 @@ public:
                     columns.push_back(std::string(what) + "_power_" + way + "_w");
         }
         if (tolerance_->count() > 0)
-            for (const char* figure : {"loss_db", "return_loss1_db", "return_loss2_db", "ri1_ohm", "ri2_ohm"})
+            for (const WorstCaseField& field : worstCaseFields)
                 for (const char* end : {"low", "high"})
-                    columns.push_back(std::string("worst_") + figure + "_" + end);
+                    columns.push_back(std::string("worst_") + field.name + "_" + end);
         if (yield_->count() > 0) {
             columns.push_back("yield_builds");
             columns.push_back("yield_seed");
-            for (const char* figure : {"loss_db", "return_loss1_db", "return_loss2_db"})
+            for (const YieldField& field : yieldFields)
                 for (int p : rf::reportedPercentiles)
-                    columns.push_back(std::string("yield_") + figure + "_p" + std::to_string(p));
+                    columns.push_back(std::string("yield_") + field.name + "_p" + std::to_string(p));
             if (acceptance_->count() > 0)
                 columns.push_back("pass_fraction");
         }
@@ -413,12 +443,9 @@ public:
                 else
                     row.number(arm.second);
             });
-            for (const rf::StandardBuild* build : {&report.choice->chosen, &report.choice->nearest}) {
-                const rf::Analysis& a = build->analysis;
-                for (double value : {a.port1.resistance, a.port2.resistance, a.port1.returnLossDb, a.port2.returnLossDb,
-                                     a.port1.vswr, a.port2.vswr, a.lossDb, build->lossErrorDb})
-                    row.number(value);
-            }
+            for (const rf::StandardBuild* build : {&report.choice->chosen, &report.choice->nearest})
+                for (const BuildField& field : buildFields)
+                    row.number(field.value(*build));
         }
         if (report.power) {
             eachResistor([&](std::size_t r) {
@@ -439,10 +466,10 @@ public:
             }
         }
         if (report.worstCase) {
-            const rf::WorstCaseDb& worst = *report.worstCase;
-            for (const rf::Range* range : {&worst.lossDb, &worst.returnLoss1Db, &worst.returnLoss2Db, &worst.ri1, &worst.ri2}) {
-                row.number(range->low);
-                row.number(range->high);
+            for (const WorstCaseField& field : worstCaseFields) {
+                const rf::Range& range = (*report.worstCase).*field.range;
+                row.number(range.low);
+                row.number(range.high);
             }
         }
         if (report.yield) {
@@ -450,8 +477,8 @@ public:
             row.number(static_cast<double>(yield.builds));
             std::string seed = std::to_string(yield.seed);
             row.text(seed);
-            for (const rf::PercentileValues* values : {&yield.lossDb, &yield.returnLoss1Db, &yield.returnLoss2Db})
-                for (double value : *values)
+            for (const YieldField& field : yieldFields)
+                for (double value : yield.*field.percentiles)
                     row.number(value);
             if (yield.passed)
                 row.number(passFraction(yield));
@@ -577,9 +604,8 @@ private:
             appendInteger(object.text(), yield.seed);
             object.string("distribution", yieldChoice_.distribution == rf::Distribution::Uniform ? "uniform" : "gauss");
             object.object("percentiles", [&](JsonObject& percentiles) {
-                writePercentiles(percentiles, "loss_db", yield.lossDb);
-                writePercentiles(percentiles, "return_loss1_db", yield.returnLoss1Db);
-                writePercentiles(percentiles, "return_loss2_db", yield.returnLoss2Db);
+                for (const YieldField& field : yieldFields)
+                    writePercentiles(percentiles, field.name, yield.*field.percentiles);
             });
             if (yield.passed)
                 object.number("pass_fraction", passFraction(yield));
