@@ -621,11 +621,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     try {
         return runBench(parseArguments(argc, argv));
-    } catch (const BenchFailure& failure) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "velkaro_bench: %s\n", failure.what());
-        return benchFailedStatus;
-    } catch (const std::exception& error) {
+    } catch (const std::exception& error) { // BenchFailure among them
         std::fflush(stdout);
         std::fprintf(stderr, "velkaro_bench: %s\n", error.what());
         return benchFailedStatus;

@@ -8,7 +8,7 @@
 #
 # A layer may use the layers it names and, since their headers include
 # theirs, whatever those may use. A layer can name only layers declared
-# before it, so the layers form no cycle. src/CMakeLists.txt declares them
+# before it, so the layers form no cycle. src/layers.cmake declares them
 # all, and both the main build and the fuzz build read it.
 #
 # Set before the layers are declared:
@@ -103,7 +103,7 @@ function(velkaro_require_every_folder_a_layer)
   file(GLOB entries LIST_DIRECTORIES true RELATIVE ${VELKARO_SOURCE_ROOT} ${VELKARO_SOURCE_ROOT}/*)
   foreach(entry IN LISTS entries)
     if(IS_DIRECTORY ${VELKARO_SOURCE_ROOT}/${entry} AND NOT entry IN_LIST layers)
-      message(FATAL_ERROR "velkaro: src/${entry} is not a layer; declare it in src/CMakeLists.txt")
+      message(FATAL_ERROR "velkaro: src/${entry} is not a layer; declare it in src/layers.cmake")
     endif()
   endforeach()
 endfunction()

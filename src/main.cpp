@@ -31,10 +31,6 @@ namespace {
 constexpr int usageError = 2;
 constexpr int internalErrorStatus = 1;
 
-struct Options {
-    std::string printerTarget = velkaro::defaultPrinterTarget;
-};
-
 bool codesetIsUtf8()
 {
     const char* codeset = ::nl_langinfo(CODESET);
@@ -66,14 +62,14 @@ std::optional<std::string> terminalProblem()
     return std::nullopt;
 }
 
-int run(const Options& options)
+int run(const std::string& printerTarget)
 {
     // First of all, so that a signal from here on ends the run with the
     // terminal given back, and last to go.
     velkaro::SignalCatcher signals;
     velkaro::CursesTerminal terminal(signals);
     velkaro::PosixFileSystem fileSystem;
-    velkaro::FilePrinterPort printerPort(options.printerTarget, signals);
+    velkaro::FilePrinterPort printerPort(printerTarget, signals);
     velkaro::SystemClock clock;
     velkaro::ConsoleServices console{velkaro::ConsoleEdges{terminal, printerPort, fileSystem, clock}};
     return velkaro::runProgram(console);
@@ -87,9 +83,6 @@ int main(int argc, char** argv)
     velkaro::cli::FullScreenOptions commandLine;
     if (const std::optional<int> status = velkaro::cli::handleCommandLine(argc, argv, commandLine))
         return *status;
-    Options options;
-    if (commandLine.printerTarget)
-        options.printerTarget = *commandLine.printerTarget;
 
     if (const auto problem = terminalProblem()) {
         std::cerr << "velkaro: " << *problem << "\n";
@@ -99,7 +92,7 @@ int main(int argc, char** argv)
 
     int leaveSignal = 0;
     try {
-        return run(options);
+        return run(commandLine.printerTarget.value_or(velkaro::defaultPrinterTarget));
     } catch (const velkaro::TerminalUnavailable& error) {
         const char* type = std::getenv("TERM");
         std::cerr << "velkaro: cannot use the terminal (TERM=" << (type ? type : "") << "): " << error.what()

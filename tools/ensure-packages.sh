@@ -26,19 +26,21 @@ packages_for() {
 
 wanted=()
 for set in "$@"; do
-    read -r -a listed <<<"$(packages_for "$set")"
+    # A plain assignment, so that an unknown set's status ends the script.
+    names=$(packages_for "$set")
+    read -r -a listed <<<"$names"
     wanted+=("${listed[@]}")
 done
+# Each package once, in the order first asked for: the sets share many.
+if [ ${#wanted[@]} -gt 0 ]; then
+    mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++')
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-# Each package once, in the order first asked for.
-if [ ${#missing[@]} -gt 0 ]; then
-    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
-fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

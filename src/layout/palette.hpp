@@ -19,14 +19,13 @@ inline constexpr int highlight = 14;                // row-29 rule, row-1 band, 
 struct PaletteEntry {
     int attribute;
     Rgb rgb;
-    const char* use;
 };
 
 // Programmed in this order at the palette step.
 inline constexpr std::array<PaletteEntry, 3> programPalette{{
-    {colour::background, {0, 0, 40}, "the background of the whole screen: dark blue"},
-    {colour::highlight, {50, 50, 0}, "the row-29 rule, the row-1 band and the warnings: yellow"},
-    {colour::heading, {0, 50, 40}, "the title, the headings and the key legend: cyan"},
+    {colour::background, {0, 0, 40}}, // the background of the whole screen: dark blue
+    {colour::highlight, {50, 50, 0}}, // the row-29 rule, the row-1 band and the warnings: yellow
+    {colour::heading, {0, 50, 40}},   // the title, the headings and the key legend: cyan
 }};
 
 // The screen saver's background, until the next key.

@@ -32,7 +32,7 @@ void KeyQueue::receive(int status, wint_t value)
 {
     if (status == KEY_CODE_YES) {
         endSequence();
-        queue(decodeKey(status, value));
+        keys_.add(decodeKey(status, value));
         return;
     }
     if (status == OK)
@@ -46,7 +46,7 @@ void KeyQueue::receiveCharacter(wint_t character)
         if (character == escape)
             sequence_ = Sequence::Escape;
         else
-            queue(decodeKey(OK, character));
+            keys_.add(decodeKey(OK, character));
         return;
     case Sequence::Escape:
         if (character == controlSequenceIntroducer) {
@@ -83,23 +83,8 @@ void KeyQueue::endOfInput()
 void KeyQueue::endSequence()
 {
     if (sequence_ == Sequence::Escape)
-        queue(decodeKey(OK, escape));
+        keys_.add(decodeKey(OK, escape));
     sequence_ = Sequence::None;
-}
-
-void KeyQueue::queue(KeyString key)
-{
-    if (key.empty())
-        return;
-    keys_.push_back(std::move(key));
-    ++keysQueued_;
-}
-
-KeyString KeyQueue::take()
-{
-    KeyString key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
 }
 
 void KeyQueue::clear()

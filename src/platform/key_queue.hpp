@@ -13,10 +13,10 @@
 // key. An Esc with nothing after it is the Esc key, as before.
 
 #include "console/key.hpp"
+#include "platform/pending_keys.hpp"
 
 #include <cstdint>
 #include <cwchar>
-#include <deque>
 
 namespace velkaro {
 
@@ -29,23 +29,21 @@ public:
     void endOfInput();
 
     bool empty() const { return keys_.empty(); }
-    KeyString take();
+    KeyString take() { return keys_.take(); }
     // Drops every key waiting, and any sequence begun.
     void clear();
     // How many keys were ever queued: a count that grows when a key comes.
-    std::uint64_t keysQueued() const { return keysQueued_; }
+    std::uint64_t keysQueued() const { return keys_.keysQueued(); }
 
 private:
     enum class Sequence { None, Escape, ControlSequence, SingleShift };
 
     void receiveCharacter(wint_t character);
-    void queue(KeyString key);
     // What was begun is given up: an Esc alone becomes the Esc key.
     void endSequence();
 
     Sequence sequence_ = Sequence::None;
-    std::deque<KeyString> keys_;
-    std::uint64_t keysQueued_ = 0;
+    PendingKeys keys_;
 };
 
 } // namespace velkaro

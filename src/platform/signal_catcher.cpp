@@ -160,13 +160,9 @@ SignalCatcher::~SignalCatcher()
     cursesResizeAction = {};
     // A signal that came after the run last looked would otherwise be lost;
     // it gets its old handling now that the terminal is whole again.
-    unsigned char bytes[16];
-    ssize_t count = 0;
-    int lateSignal = 0;
-    while ((count = ::read(wakePipe_[0], bytes, sizeof bytes)) > 0)
-        for (ssize_t i = 0; i < count && lateSignal == 0; ++i)
-            if (bytes[i] != SIGWINCH)
-                lateSignal = bytes[i];
+    const std::size_t collectedBefore = leaveSignals_.size();
+    collect();
+    const int lateSignal = leaveSignals_.size() > collectedBefore ? leaveSignals_[collectedBefore] : 0;
     closeWakePipe();
     catcherExists = false;
     if (lateSignal != 0)

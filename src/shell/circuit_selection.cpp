@@ -26,10 +26,8 @@ State runCircuitSelection(Session& session)
     for (;;) {
         writeAt(console, layout::choiceLine.at, choicePrompt);
         const KeyString key = console.nextKey();
-        if (lastCharacterIs(key, code::f7))
-            saveAndEndRun(session);
-        if (lastCharacterIs(key, code::f1))
-            return showInfoPagesAndRebuild(session);
+        if (const std::optional<State> next = answerSharedKey(session, key))
+            return *next;
         if (lastCharacterIs(key, code::leftArrow) || lastCharacterIs(key, code::tab)) {
             backToSynthesis(console);
             return State::SynthesisLevel;
@@ -43,8 +41,6 @@ State runCircuitSelection(Session& session)
             blank(console, layout::analysisResults);
             analysePiNetwork(console, design.Ro1, design.Ro2, design.Rp1, design.Rp2, design.Rp3,
                              session.piAnalysis);
-        } else if (lastCharacterIs(key, code::screenSaver)) {
-            return runScreenSaverAndRebuild(session);
         }
     }
 }

@@ -46,22 +46,21 @@ void switchToAnalysis(ConsoleServices& console)
 
 } // namespace
 
-void saveAndEndRun(Session& session)
+std::optional<State> answerSharedKey(Session& session, const KeyString& key)
 {
-    saveStateFile(session);
-    session.console.endRun();
-}
-
-State showInfoPagesAndRebuild(Session& session)
-{
-    showInfoPages(session.console);
-    return State::ClearingStep;
-}
-
-State runScreenSaverAndRebuild(Session& session)
-{
-    runScreenSaver(session.console);
-    return State::PaletteStep;
+    if (lastCharacterIs(key, code::f7)) {
+        saveStateFile(session);
+        session.console.endRun();
+    }
+    if (lastCharacterIs(key, code::f1)) {
+        showInfoPages(session.console);
+        return State::ClearingStep;
+    }
+    if (lastCharacterIs(key, code::screenSaver)) {
+        runScreenSaver(session.console);
+        return State::PaletteStep;
+    }
+    return std::nullopt;
 }
 
 State runSynthesisLevel(Session& session)
@@ -69,10 +68,8 @@ State runSynthesisLevel(Session& session)
     ConsoleServices& console = session.console;
     for (;;) {
         const KeyString key = console.nextKey();
-        if (lastCharacterIs(key, code::f7))
-            saveAndEndRun(session);
-        if (lastCharacterIs(key, code::f1))
-            return showInfoPagesAndRebuild(session);
+        if (const std::optional<State> next = answerSharedKey(session, key))
+            return *next;
         if (lastCharacterIs(key, code::rightArrow) || lastCharacterIs(key, code::tab)) {
             switchToAnalysis(console);
             return State::CircuitSelection;
@@ -93,8 +90,6 @@ State runSynthesisLevel(Session& session)
             minimumLoss(session);
             return State::RecomputeSynthesis;
         }
-        if (lastCharacterIs(key, code::screenSaver))
-            return runScreenSaverAndRebuild(session);
     }
 }
 

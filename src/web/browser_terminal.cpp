@@ -74,12 +74,8 @@ void BrowserTerminal::takePageKeys()
     std::array<char, longestKeyName + 1> name{};
     int modifiers = 0;
     while ((modifiers = velkaro_page_take_key(name.data(), static_cast<int>(name.size()))) >= 0) {
-        KeyString key = decodeBrowserKey(
-            BrowserKey{name.data(), (modifiers & controlModifier) != 0, (modifiers & shiftModifier) != 0});
-        if (key.empty())
-            continue;
-        keys_.push_back(std::move(key));
-        ++keysQueued_;
+        keys_.add(decodeBrowserKey(
+            BrowserKey{name.data(), (modifiers & controlModifier) != 0, (modifiers & shiftModifier) != 0}));
     }
 }
 
@@ -90,9 +86,7 @@ KeyString BrowserTerminal::pollKey()
         takePageKeys();
     if (keys_.empty())
         return {};
-    KeyString key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    return keys_.take();
 }
 
 KeyString BrowserTerminal::nextKey()
@@ -109,8 +103,8 @@ void BrowserTerminal::waitForFreshKey()
 {
     leaveIfInterrupted();
     takePageKeys();
-    const std::uint64_t queuedBefore = keysQueued_;
-    while (keysQueued_ == queuedBefore) {
+    const std::uint64_t queuedBefore = keys_.keysQueued();
+    while (keys_.keysQueued() == queuedBefore) {
         velkaro_page_wait_for_key();
         leaveIfInterrupted();
         takePageKeys();

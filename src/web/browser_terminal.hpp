@@ -6,9 +6,9 @@
 
 #include "console/screen.hpp"
 #include "console/terminal.hpp"
+#include "platform/pending_keys.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 namespace velkaro {
@@ -40,8 +40,7 @@ private:
     void takePageKeys();
     void leaveIfInterrupted() const;
 
-    std::deque<KeyString> keys_;
-    std::uint64_t keysQueued_ = 0;
+    PendingKeys keys_;
     std::optional<Shown> shown_;
 };
 

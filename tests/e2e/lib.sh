@@ -267,6 +267,15 @@ expect_no_temporary_file() {
     [ -z "$left" ] || fail "a temporary file was left behind: $left"
 }
 
+# end_by_signal SIGNAL STATUS
+# Sends velkaro the signal and expects it to end with the status, the
+# terminal restored.
+end_by_signal() {
+    kill -"$1" "$(velkaro_pid)"
+    expect_status "$2"
+    expect_terminal_restored
+}
+
 # The run is still going: no exit status has been written.
 expect_running() {
     [ ! -e "$E2E_DIR/status" ] || fail "velkaro ended with status $(cat "$E2E_DIR/status")"

@@ -39,9 +39,7 @@ test_saving_past_the_limit_is_a_failed_save() {
     expect_still_answering
     expect_no_temporary_file
     cmp -s "$E2E_DIR/padro.dat" "$E2E_DIR/before.dat" || fail "padro.dat changed"
-    kill -TERM "$(velkaro_pid)"
-    expect_status 143
-    expect_terminal_restored
+    end_by_signal TERM 143
 }
 
 run_tests test_printing_past_the_limit_is_a_printer_fault test_saving_past_the_limit_is_a_failed_save

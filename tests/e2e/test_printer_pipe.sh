@@ -46,9 +46,7 @@ test_a_signal_ends_a_run_held_by_a_full_printer_pipe() {
     for _ in $(seq 150); do presses+=(F6); done
     press "${presses[@]}"
     e2e_wait "the printer pipe to be full" pipe_is_full
-    kill -TERM "$(velkaro_pid)"
-    expect_status 143
-    expect_terminal_restored
+    end_by_signal TERM 143
     kill "$(cat "$E2E_DIR/reader.pid")" 2>/dev/null || true
 }
 

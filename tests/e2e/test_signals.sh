@@ -9,10 +9,8 @@ killed_by() {
     local signal=$1 status=$2
     start_velkaro
     wait_for_main_screen
-    kill -"$signal" "$(velkaro_pid)"
-    expect_status "$status"
+    end_by_signal "$signal" "$status"
     expect_no_file padro.dat
-    expect_terminal_restored
 }
 
 test_sigterm() {
@@ -34,9 +32,7 @@ test_sigterm_during_entry() {
     wait_for_main_screen
     type_text 1
     wait_for_text "Ro1 / ohm : ?"
-    kill -TERM "$(velkaro_pid)"
-    expect_status 143
-    expect_terminal_restored
+    end_by_signal TERM 143
 }
 
 # Every other signal whose default action ends the process, from outside.
@@ -64,9 +60,7 @@ test_crash_signal_during_entry() {
     wait_for_main_screen
     type_text 1
     wait_for_text "Ro1 / ohm : ?"
-    kill -SEGV "$(velkaro_pid)"
-    expect_status 139
-    expect_terminal_restored
+    end_by_signal SEGV 139
 }
 
 run_tests test_sigterm test_sighup test_sigint_on_main_screen test_sigterm_during_entry test_other_fatal_signals \

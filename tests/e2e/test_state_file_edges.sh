@@ -13,22 +13,16 @@ expect_start_values() {
     wait_for_row 8 "L =  0.01 dB"
 }
 
-ended_by_sigterm() {
-    kill -TERM "$(velkaro_pid)"
-    expect_status 143
-    expect_terminal_restored
-}
-
 test_a_named_pipe_is_a_file_that_cannot_be_opened() {
     start_velkaro --setup 'mkfifo padro.dat'
     expect_start_values
-    ended_by_sigterm
+    end_by_signal TERM 143
 }
 
 test_a_link_to_dev_zero_is_a_file_that_cannot_be_opened() {
     start_velkaro --setup 'ln -s /dev/zero padro.dat'
     expect_start_values
-    ended_by_sigterm
+    end_by_signal TERM 143
 }
 
 # 4 GiB of zero bytes (sparse, so no disk is used): read no further than the
@@ -37,7 +31,7 @@ test_a_link_to_dev_zero_is_a_file_that_cannot_be_opened() {
 test_a_huge_file_loads_at_once() {
     start_velkaro --setup 'truncate -s 4G padro.dat'
     expect_start_values
-    ended_by_sigterm
+    end_by_signal TERM 143
 }
 
 # The signal is sent as soon as the program runs, while the load may still be
@@ -47,9 +41,7 @@ test_a_signal_during_the_load_of_a_huge_file() {
     local pid
     pid=$(velkaro_pid)
     e2e_wait "velkaro to run" "[ \"\$(cat /proc/$pid/comm 2>/dev/null)\" = velkaro ]"
-    kill -TERM "$pid"
-    expect_status 143
-    expect_terminal_restored
+    end_by_signal TERM 143
 }
 
 # The save's flush to the disk hangs, and the program is killed there: the
