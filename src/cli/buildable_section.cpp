@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velkaro::cli {
@@ -79,6 +80,46 @@ std::string sizeText(const std::optional<rf::ChipSize>& size)
     return size ? std::string(size->name) : std::string("none");
 }
 
+// The figures of a pad as built, of its worst case and of its yield run,
+// each named once for both the JSON fields and the CSV columns, in the
+// order both list them.
+struct BuildField {
+    const char* name;
+    double (*value)(const rf::StandardBuild&);
+};
+constexpr std::array<BuildField, 8> buildFields{{
+    {"ri1_ohm", [](const rf::StandardBuild& b) { return b.analysis.port1.resistance; }},
+    {"ri2_ohm", [](const rf::StandardBuild& b) { return b.analysis.port2.resistance; }},
+    {"return_loss1_db", [](const rf::StandardBuild& b) { return b.analysis.port1.returnLossDb; }},
+    {"return_loss2_db", [](const rf::StandardBuild& b) { return b.analysis.port2.returnLossDb; }},
+    {"vswr1", [](const rf::StandardBuild& b) { return b.analysis.port1.vswr; }},
+    {"vswr2", [](const rf::StandardBuild& b) { return b.analysis.port2.vswr; }},
+    {"loss_db", [](const rf::StandardBuild& b) { return b.analysis.lossDb; }},
+    {"loss_error_db", [](const rf::StandardBuild& b) { return b.lossErrorDb; }},
+}};
+
+struct WorstCaseField {
+    const char* name;
+    rf::Range rf::WorstCaseDb::*range;
+};
+constexpr std::array<WorstCaseField, 5> worstCaseFields{{
+    {"loss_db", &rf::WorstCaseDb::lossDb},
+    {"return_loss1_db", &rf::WorstCaseDb::returnLoss1Db},
+    {"return_loss2_db", &rf::WorstCaseDb::returnLoss2Db},
+    {"ri1_ohm", &rf::WorstCaseDb::ri1},
+    {"ri2_ohm", &rf::WorstCaseDb::ri2},
+}};
+
+struct YieldField {
+    const char* name;
+    rf::PercentileValues rf::YieldResult::*percentiles;
+};
+constexpr std::array<YieldField, 3> yieldFields{{
+    {"loss_db", &rf::YieldResult::lossDb},
+    {"return_loss1_db", &rf::YieldResult::returnLoss1Db},
+    {"return_loss2_db", &rf::YieldResult::returnLoss2Db},
+}};
+
 // A JSON array [low, high], null for an unbounded end.
 void writeRange(JsonObject& object, std::string_view name, rf::Range range)
 {
@@ -99,43 +140,44 @@ void writeRange(JsonObject& object, std::string_view name, rf::Range range)
 
 void writeTwoWay(JsonObject& object, std::string_view name, const rf::TwoWayWatts& watts, bool withMax)
 {
-    object.key(name);
-    object.text().append('{');
-    JsonObject inner(object.text());
-    inner.number("forward", watts.forward);
-    inner.number("reverse", watts.reverse);
-    if (withMax)
-        inner.number("max", watts.max());
-    object.text().append('}');
+    object.object(name, [&](JsonObject& inner) {
+        inner.number("forward", watts.forward);
+        inner.number("reverse", watts.reverse);
+        if (withMax)
+            inner.number("max", watts.max());
+    });
 }
 
 void writeBuilt(JsonObject& object, std::string_view name, const rf::StandardBuild& build)
 {
-    object.key(name);
-    object.text().append('{');
-    JsonObject inner(object.text());
-    inner.number("ri1_ohm", build.analysis.port1.resistance);
-    inner.number("ri2_ohm", build.analysis.port2.resistance);
-    inner.number("return_loss1_db", build.analysis.port1.returnLossDb);
-    inner.number("return_loss2_db", build.analysis.port2.returnLossDb);
-    inner.number("vswr1", build.analysis.port1.vswr);
-    inner.number("vswr2", build.analysis.port2.vswr);
-    inner.number("loss_db", build.analysis.lossDb);
-    inner.number("loss_error_db", build.lossErrorDb);
-    object.text().append('}');
+    object.object(name, [&](JsonObject& inner) {
+        for (const BuildField& field : buildFields)
+            inner.number(field.name, field.value(build));
+    });
 }
 
 void writePercentiles(JsonObject& object, std::string_view name, const rf::PercentileValues& values)
 {
-    object.key(name);
-    object.text().append('{');
-    JsonObject inner(object.text());
-    for (std::size_t p = 0; p < rf::reportedPercentiles.size(); ++p)
-        inner.number(std::to_string(rf::reportedPercentiles[p]), values[p]);
-    object.text().append('}');
+    object.object(name, [&](JsonObject& inner) {
+        for (std::size_t p = 0; p < rf::reportedPercentiles.size(); ++p)
+            inner.number(std::to_string(rf::reportedPercentiles[p]), values[p]);
+    });
 }
 
 void appendInteger(TextBuffer& out, std::uint64_t value) { out.append(std::to_string(value)); }
+
+// The share of the builds that met the criteria; the run must have had some.
+double passFraction(const rf::YieldResult& yield)
+{
+    return static_cast<double>(*yield.passed) / static_cast<double>(yield.builds);
+}
+
+// The CSV's columns for each resistor, r1_chosen_ohm ... r5_size: as many
+// for the chosen values as for the power.
+constexpr std::size_t columnsPerResistor = 4;
+using ResistorColumns = std::array<const char*, columnsPerResistor>;
+constexpr ResistorColumns chosenColumns{"chosen_ohm", "connection", "part1_ohm", "part2_ohm"};
+constexpr ResistorColumns powerColumns{"power_forward_w", "power_reverse_w", "power_max_w", "size"};
 
 class BuildableSection : public Section {
 public:
@@ -286,15 +328,10 @@ public:
             writeTwoWay(network, "dissipated_power_w", report.power->dissipatedWatts, false);
         }
         if (report.worstCase) {
-            network.key("worst_case");
-            network.text().append('{');
-            JsonObject worst(network.text());
-            writeRange(worst, "loss_db", report.worstCase->lossDb);
-            writeRange(worst, "return_loss1_db", report.worstCase->returnLoss1Db);
-            writeRange(worst, "return_loss2_db", report.worstCase->returnLoss2Db);
-            writeRange(worst, "ri1_ohm", report.worstCase->ri1);
-            writeRange(worst, "ri2_ohm", report.worstCase->ri2);
-            network.text().append('}');
+            network.object("worst_case", [&](JsonObject& worst) {
+                for (const WorstCaseField& field : worstCaseFields)
+                    writeRange(worst, field.name, (*report.worstCase).*field.range);
+            });
         }
         if (report.yield)
             writeYieldJson(*report.yield, network);
@@ -336,7 +373,7 @@ public:
     std::vector<std::string> csvColumns() const override
     {
         std::vector<std::string> columns;
-        auto each = [&columns](std::initializer_list<const char*> stems) {
+        auto each = [&columns](const ResistorColumns& stems) {
             for (std::size_t r = 1; r <= rf::maxResistors; ++r)
                 for (const char* stem : stems) {
                     std::string column = "r";
@@ -347,29 +384,28 @@ public:
                 }
         };
         if (series_->count() > 0) {
-            each({"chosen_ohm", "connection", "part1_ohm", "part2_ohm"});
+            each(chosenColumns);
             for (const char* build : {"built", "nearest"})
-                for (const char* figure : {"ri1_ohm", "ri2_ohm", "return_loss1_db", "return_loss2_db", "vswr1",
-                                           "vswr2", "loss_db", "loss_error_db"})
-                    columns.push_back(std::string(build) + "_" + figure);
+                for (const BuildField& field : buildFields)
+                    columns.push_back(std::string(build) + "_" + field.name);
         }
         if (power_->count() > 0) {
-            each({"power_forward_w", "power_reverse_w", "power_max_w", "size"});
+            each(powerColumns);
             columns.push_back("available_power_w");
             for (const char* what : {"load", "source", "dissipated"})
                 for (const char* way : {"forward", "reverse"})
                     columns.push_back(std::string(what) + "_power_" + way + "_w");
         }
         if (tolerance_->count() > 0)
-            for (const char* figure : {"loss_db", "return_loss1_db", "return_loss2_db", "ri1_ohm", "ri2_ohm"})
+            for (const WorstCaseField& field : worstCaseFields)
                 for (const char* end : {"low", "high"})
-                    columns.push_back(std::string("worst_") + figure + "_" + end);
+                    columns.push_back(std::string("worst_") + field.name + "_" + end);
         if (yield_->count() > 0) {
             columns.push_back("yield_builds");
             columns.push_back("yield_seed");
-            for (const char* figure : {"loss_db", "return_loss1_db", "return_loss2_db"})
+            for (const YieldField& field : yieldFields)
                 for (int p : rf::reportedPercentiles)
-                    columns.push_back(std::string("yield_") + figure + "_p" + std::to_string(p));
+                    columns.push_back(std::string("yield_") + field.name + "_p" + std::to_string(p));
             if (acceptance_->count() > 0)
                 columns.push_back("pass_fraction");
         }
@@ -386,13 +422,18 @@ public:
         const auto& figures = static_cast<const BuildableFigures&>(*section);
         const rf::BuildableReport& report = figures.report;
         std::size_t resistors = figures.names.size();
-        if (report.choice) {
+        // Every resistor column the pad has, and empty ones for those it has not.
+        auto eachResistor = [&row, resistors](auto writeResistor) {
             for (std::size_t r = 0; r < rf::maxResistors; ++r) {
-                if (r >= resistors) {
-                    for (int i = 0; i < 4; ++i)
+                if (r < resistors)
+                    writeResistor(r);
+                else
+                    for (std::size_t i = 0; i < columnsPerResistor; ++i)
                         row.empty();
-                    continue;
-                }
+            }
+        };
+        if (report.choice) {
+            eachResistor([&](std::size_t r) {
                 const rf::ArmBuild& arm = report.choice->chosen.arms[r];
                 row.number(arm.ohm());
                 row.text(rf::connectionName(arm.connection));
@@ -401,21 +442,13 @@ public:
                     row.empty();
                 else
                     row.number(arm.second);
-            }
-            for (const rf::StandardBuild* build : {&report.choice->chosen, &report.choice->nearest}) {
-                const rf::Analysis& a = build->analysis;
-                for (double value : {a.port1.resistance, a.port2.resistance, a.port1.returnLossDb, a.port2.returnLossDb,
-                                     a.port1.vswr, a.port2.vswr, a.lossDb, build->lossErrorDb})
-                    row.number(value);
-            }
+            });
+            for (const rf::StandardBuild* build : {&report.choice->chosen, &report.choice->nearest})
+                for (const BuildField& field : buildFields)
+                    row.number(field.value(*build));
         }
         if (report.power) {
-            for (std::size_t r = 0; r < rf::maxResistors; ++r) {
-                if (r >= resistors) {
-                    for (int i = 0; i < 4; ++i)
-                        row.empty();
-                    continue;
-                }
+            eachResistor([&](std::size_t r) {
                 const rf::ResistorPower& power = report.power->resistors[r];
                 row.number(power.watts.forward);
                 row.number(power.watts.reverse);
@@ -424,7 +457,7 @@ public:
                     row.text(power.size->name);
                 else
                     row.empty();
-            }
+            });
             row.number(report.power->availableWatts);
             for (const rf::TwoWayWatts* watts :
                  {&report.power->loadWatts, &report.power->sourceWatts, &report.power->dissipatedWatts}) {
@@ -433,10 +466,10 @@ public:
             }
         }
         if (report.worstCase) {
-            const rf::WorstCaseDb& worst = *report.worstCase;
-            for (const rf::Range* range : {&worst.lossDb, &worst.returnLoss1Db, &worst.returnLoss2Db, &worst.ri1, &worst.ri2}) {
-                row.number(range->low);
-                row.number(range->high);
+            for (const WorstCaseField& field : worstCaseFields) {
+                const rf::Range& range = (*report.worstCase).*field.range;
+                row.number(range.low);
+                row.number(range.high);
             }
         }
         if (report.yield) {
@@ -444,11 +477,11 @@ public:
             row.number(static_cast<double>(yield.builds));
             std::string seed = std::to_string(yield.seed);
             row.text(seed);
-            for (const rf::PercentileValues* values : {&yield.lossDb, &yield.returnLoss1Db, &yield.returnLoss2Db})
-                for (double value : *values)
+            for (const YieldField& field : yieldFields)
+                for (double value : yield.*field.percentiles)
                     row.number(value);
             if (yield.passed)
-                row.number(static_cast<double>(*yield.passed) / static_cast<double>(yield.builds));
+                row.number(passFraction(yield));
         }
     }
 
@@ -557,32 +590,26 @@ private:
         if (yield.passed) {
             out.append(indent);
             appendLine(out, "meet " + acceptanceText_ + ": " + std::to_string(*yield.passed) + " of " + std::to_string(yield.builds) +
-                   " builds (" + percentText(static_cast<double>(*yield.passed) / static_cast<double>(yield.builds)) +
+                   " builds (" + percentText(passFraction(yield)) +
                    ")");
         }
     }
 
     void writeYieldJson(const rf::YieldResult& yield, JsonObject& network) const
     {
-        network.key("yield");
-        TextBuffer& out = network.text();
-        out.append('{');
-        JsonObject object(out);
-        object.key("builds");
-        appendInteger(out, yield.builds);
-        object.key("seed");
-        appendInteger(out, yield.seed);
-        object.string("distribution", yieldChoice_.distribution == rf::Distribution::Uniform ? "uniform" : "gauss");
-        object.key("percentiles");
-        out.append('{');
-        JsonObject percentiles(out);
-        writePercentiles(percentiles, "loss_db", yield.lossDb);
-        writePercentiles(percentiles, "return_loss1_db", yield.returnLoss1Db);
-        writePercentiles(percentiles, "return_loss2_db", yield.returnLoss2Db);
-        out.append('}');
-        if (yield.passed)
-            object.number("pass_fraction", static_cast<double>(*yield.passed) / static_cast<double>(yield.builds));
-        out.append('}');
+        network.object("yield", [&](JsonObject& object) {
+            object.key("builds");
+            appendInteger(object.text(), yield.builds);
+            object.key("seed");
+            appendInteger(object.text(), yield.seed);
+            object.string("distribution", yieldChoice_.distribution == rf::Distribution::Uniform ? "uniform" : "gauss");
+            object.object("percentiles", [&](JsonObject& percentiles) {
+                for (const YieldField& field : yieldFields)
+                    writePercentiles(percentiles, field.name, yield.*field.percentiles);
+            });
+            if (yield.passed)
+                object.number("pass_fraction", passFraction(yield));
+        });
     }
 
     rf::SeriesRequest seriesChoice_{rf::ESeries::E24};

@@ -8,12 +8,11 @@
 #include "cli/printer.hpp"
 #include "cli/section.hpp"
 
+#include "rf/pad_figures.hpp"
+
 namespace velkaro::cli {
 
 namespace {
-
-// The most resistors of any type (the H pad's five).
-constexpr std::size_t resistorColumns = 5;
 
 void writePort(CsvRow& row, const rf::PortFigures& port)
 {
@@ -32,7 +31,7 @@ public:
     {
         minimumLossDb_ = header.minimumLossDb;
         std::string out = "type,ro1_ohm,ro2_ohm,min_loss_db,wanted_loss_db";
-        for (std::size_t i = 1; i <= resistorColumns; ++i)
+        for (std::size_t i = 1; i <= rf::maxResistors; ++i)
             out += ",r" + std::to_string(i) + "_name,r" + std::to_string(i) + "_ohm";
         for (char port : {'1', '2'})
             for (const char* stem : {"ri%_ohm", "reflection%", "matched%", "return_loss%_db", "vswr%"}) {
@@ -62,7 +61,7 @@ public:
             row.number(*report.wantedLossDb);
         else
             row.empty();
-        for (std::size_t i = 0; i < resistorColumns; ++i) {
+        for (std::size_t i = 0; i < rf::maxResistors; ++i) {
             if (i < pad.resistors.size()) {
                 row.plainText(pad.resistors[i].name);
                 row.number(pad.resistors[i].ohm);

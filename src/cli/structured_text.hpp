@@ -75,6 +75,17 @@ public:
         *at++ = '"';
         out_.endAt(at);
     }
+    // A field whose value is an object: `writeFields` is given that
+    // object's JsonObject and writes its fields, braces and all around them.
+    template <typename WriteFields>
+    void object(std::string_view name, WriteFields writeFields)
+    {
+        key(name);
+        out_.append('{');
+        JsonObject inner(out_);
+        writeFields(inner);
+        out_.append('}');
+    }
     // The buffer, for a value the caller writes after key().
     TextBuffer& text() { return out_; }
 
