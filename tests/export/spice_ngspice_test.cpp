@@ -7,6 +7,7 @@
 #include "export/number_text.hpp"
 #include "export/spice.hpp"
 
+#include "support/ngspice.hpp"
 #include "support/scratch_directory.hpp"
 
 #include <gtest/gtest.h>
@@ -100,29 +101,13 @@ std::map<std::string, double> runNgspice(
     const std::string& netlist, const std::string& extraFileName = "", const std::string& extraFile = "")
 {
     ScratchDirectory scratch;
-    const std::string circuit = (scratch.path() / "bench.cir").string();
-    const std::string output = (scratch.path() / "output.txt").string();
-    velkaro::testing::writeFile(circuit, netlist);
     if (!extraFileName.empty())
         velkaro::testing::writeFile((scratch.path() / extraFileName).string(), extraFile);
-    const std::string command = "cd '" + scratch.path().string() + "' && ngspice -b bench.cir >output.txt 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string printed = velkaro::testing::contentOf(output);
-    EXPECT_EQ(status, 0) << printed;
-    std::map<std::string, double> figures;
-    std::istringstream lines(printed);
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find(" = ");
-        if (equals == std::string::npos)
-            continue;
-        char* end = nullptr;
-        const double value = std::strtod(line.c_str() + equals + 3, &end);
-        if (end != line.c_str() + equals + 3)
-            figures[line.substr(0, equals)] = value;
-    }
-    if (figures.empty())
-        ADD_FAILURE() << "ngspice printed no figures:\n" << printed;
-    return figures;
+    const velkaro::testing::NgspiceRun run = velkaro::testing::runNgspice(scratch.path(), netlist);
+    EXPECT_EQ(run.status, 0) << run.printed;
+    if (run.figures.empty())
+        ADD_FAILURE() << "ngspice printed no figures:\n" << run.printed;
+    return run.figures;
 }
 
 void expectAgreement(const std::map<std::string, double>& figures, const std::string& name, double expected)

@@ -6,6 +6,7 @@
 #include "rf/pad_power.hpp"
 
 #include "support/design_case.hpp"
+#include "support/ngspice.hpp"
 #include "support/scratch_directory.hpp"
 
 #include <cmath>
@@ -95,20 +96,9 @@ Simulated simulate(const Pad& pad, bool forward, double availableWatts, const Sc
         netlist << " @" << resistor.name << "[p]";
     netlist << "\n.endc\n.end\n";
 
-    std::string circuit = (scratch.path() / "pad.cir").string();
-    velkaro::testing::writeFile(circuit, netlist.str());
-    std::string output = (scratch.path() / "pad.out").string();
-    std::string command = "ngspice -b " + circuit + " >" + output + " 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << netlist.str();
-
-    std::map<std::string, double> printed;
-    std::istringstream lines(velkaro::testing::contentOf(output));
-    for (std::string line; std::getline(lines, line);) {
-        std::size_t equals = line.find(" = ");
-        bool asked = line.starts_with("@") || line.starts_with("i(");
-        if (asked && equals != std::string::npos)
-            printed[line.substr(0, equals)] = std::stod(line.substr(equals + 3));
-    }
+    const velkaro::testing::NgspiceRun run = velkaro::testing::runNgspice(scratch.path(), netlist.str(), "pad.cir");
+    EXPECT_EQ(run.status, 0) << netlist.str();
+    const std::map<std::string, double>& printed = run.figures;
     Simulated simulated;
     // i(vsrc) flows into the source's + terminal: the source delivers -E i.
     simulated.watts["source"] = -emf * printed.at("i(vsrc)") - printed.at("@rsrc[p]");
