@@ -4,20 +4,25 @@ RELEASE_DIR ?= build-release
 WEB_DIR ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build release run test clean build-packages test-packages
+.PHONY: all build release run test clean build-packages unit-packages test-packages
 
 # Both everyday commands first install what is missing (as root) or print
 # the exact apt-get line to type.
 build-packages:
 	@tools/ensure-packages.sh build
 
+unit-packages:
+	@tools/ensure-packages.sh unit
+
 test-packages:
 	@tools/ensure-packages.sh test web
 
 all: build
 
-build: test-packages
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug
+# The Debug build with its tests; the browser tests open the page of
+# $(WEB_DIR)/site/.
+build: unit-packages
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELKARO_WEB_SITE=$(abspath $(WEB_DIR))/site
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 release: build-packages
@@ -29,7 +34,7 @@ run: release
 
 # The browser tests open the page of $(WEB_DIR)/site/, so it is built first.
 # Their figures (start-up, size, idle) are shown after the run.
-test: build web
+test: test-packages build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	@grep -h '^figure: ' $(BUILD_DIR)/Testing/Temporary/LastTest.log || true
 

@@ -3,7 +3,7 @@
 # As root it installs what is missing with apt-get; otherwise it prints the
 # exact line to type and fails, so nothing is half-built for want of a tool.
 #
-#   tools/ensure-packages.sh build|test|web|ci ...
+#   tools/ensure-packages.sh build|unit|test|web|ci ...
 set -euo pipefail
 
 packages_for() {
@@ -11,16 +11,18 @@ packages_for() {
         # The program itself: compiler, build system, the terminal library,
         # the command-line parser and the JSON library.
         build) echo cmake g++ make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev ;;
+        # The Debug build of `make build`: the program and its unit tests.
+        unit) echo "$(packages_for build)" libgtest-dev ;;
         # Everything `make test` runs: GoogleTest, tmux for the end-to-end
         # tests (and perl, which watches a printer pipe fill up in one), groff for
         # the manual page, the independent oracles, and Chromium with node to
         # drive it for the page.
-        test) echo "$(packages_for build)" libgtest-dev tmux perl-base groff-base ngspice python3 python3-scikit-rf chromium nodejs ;;
+        test) echo "$(packages_for unit)" tmux perl-base groff-base ngspice python3 python3-scikit-rf chromium nodejs ;;
         # The web page: the WebAssembly compiler and the module its optimiser needs.
         web) echo "$(packages_for build)" emscripten node-acorn nodejs ;;
         # Continuous integration also fuzzes with clang's libFuzzer.
         ci) echo "$(packages_for test) $(packages_for web)" clang libclang-rt-14-dev ;;
-        *) echo "tools/ensure-packages.sh: unknown set '$1' (build, test, web or ci)" >&2; exit 2 ;;
+        *) echo "tools/ensure-packages.sh: unknown set '$1' (build, unit, test, web or ci)" >&2; exit 2 ;;
     esac
 }
 
