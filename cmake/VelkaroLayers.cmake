@@ -3,8 +3,13 @@
 # to just the folders it may use. An include across a forbidden edge then
 # fails to compile ("No such file or directory"), before anything links.
 #
-#   velkaro_layer(NAME shell USES analysis info state)
+#   velkaro_layer(NAME shell FOLDER fullscreen/shell USES info state)
 #   velkaro_program(NAME velkaro SOURCES main.cpp USES platform shell)
+#
+# A layer's folder is src/NAME unless FOLDER gives another under src/ (the
+# layers that only the full-screen program uses sit together under
+# src/fullscreen/); either way its headers are included by the layer's name:
+# "shell/program.hpp".
 #
 # A layer may use the layers it names and, since their headers include
 # theirs, whatever those may use. A layer can name only layers declared
@@ -14,9 +19,13 @@
 # Set before the layers are declared:
 #   VELKARO_INSTRUMENTATION  compile and link options for every target
 #                            (the sanitizers, or libFuzzer's coverage)
+#   VELKARO_LAYERS_DECLARE_ONLY  record the layers, their folders and what
+#                            each reaches, but make no targets: the page's
+#                            own build (web/) compiles the layers it needs
+#                            with its compiler, see velkaro_layer_sources
 
-set(VELKARO_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/../src)
-cmake_path(NORMAL_PATH VELKARO_SOURCE_ROOT)
+set(VELKARO_LAYERS_ROOT ${CMAKE_CURRENT_LIST_DIR}/../src)
+cmake_path(NORMAL_PATH VELKARO_LAYERS_ROOT)
 
 # The arithmetic must round exactly as written: never let the compiler
 # reassociate or contract floating-point expressions.
@@ -45,8 +54,9 @@ function(_velkaro_include_root out_var where)
   set(root ${CMAKE_BINARY_DIR}/include-roots/${where})
   file(REMOVE_RECURSE ${root}) # removes the links, never what they point to
   file(MAKE_DIRECTORY ${root})
-  foreach(folder IN LISTS ARGN)
-    file(CREATE_LINK ${VELKARO_SOURCE_ROOT}/${folder} ${root}/${folder} SYMBOLIC)
+  foreach(layer IN LISTS ARGN)
+    get_property(folder GLOBAL PROPERTY VELKARO_LAYER_FOLDER_${layer})
+    file(CREATE_LINK ${VELKARO_LAYERS_ROOT}/${folder} ${root}/${layer} SYMBOLIC)
   endforeach()
   set(${out_var} ${root} PARENT_SCOPE)
 endfunction()
@@ -58,17 +68,25 @@ function(_velkaro_compile target root)
 endfunction()
 
 function(velkaro_layer)
-  cmake_parse_arguments(PARSE_ARGV 0 layer "" "NAME" "USES;LIBRARIES")
-  if(NOT IS_DIRECTORY ${VELKARO_SOURCE_ROOT}/${layer_NAME})
-    message(FATAL_ERROR "velkaro: the layer ${layer_NAME} has no folder src/${layer_NAME}")
+  cmake_parse_arguments(PARSE_ARGV 0 layer "" "NAME;FOLDER" "USES;LIBRARIES")
+  if(NOT layer_FOLDER)
+    set(layer_FOLDER ${layer_NAME})
   endif()
+  if(NOT IS_DIRECTORY ${VELKARO_LAYERS_ROOT}/${layer_FOLDER})
+    message(FATAL_ERROR "velkaro: the layer ${layer_NAME} has no folder src/${layer_FOLDER}")
+  endif()
+  set_property(GLOBAL PROPERTY VELKARO_LAYER_FOLDER_${layer_NAME} ${layer_FOLDER})
   _velkaro_reach(reach ${layer_NAME} ${layer_USES})
   set_property(GLOBAL PROPERTY VELKARO_LAYER_REACH_${layer_NAME} ${reach})
   set_property(GLOBAL APPEND PROPERTY VELKARO_LAYERS ${layer_NAME})
+  set_property(GLOBAL APPEND PROPERTY VELKARO_LAYER_FOLDERS ${layer_FOLDER})
+  if(VELKARO_LAYERS_DECLARE_ONLY)
+    return()
+  endif()
   _velkaro_include_root(root layers/${layer_NAME} ${reach})
 
   set(target velkaro_${layer_NAME})
-  file(GLOB sources CONFIGURE_DEPENDS ${VELKARO_SOURCE_ROOT}/${layer_NAME}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${VELKARO_LAYERS_ROOT}/${layer_FOLDER}/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
     _velkaro_compile(${target} ${root})
@@ -84,11 +102,34 @@ function(velkaro_layer)
   target_link_libraries(${target} ${scope} ${layer_LIBRARIES})
 endfunction()
 
+# The sources of the layers given and of every layer they reach, and an
+# include root for them, for a build that compiles them itself.
+function(velkaro_layer_sources sources_var include_root_var)
+  _velkaro_reach(reach "" ${ARGN})
+  set(sources "")
+  foreach(layer IN LISTS reach)
+    get_property(folder GLOBAL PROPERTY VELKARO_LAYER_FOLDER_${layer})
+    file(GLOB layer_sources CONFIGURE_DEPENDS ${VELKARO_LAYERS_ROOT}/${folder}/*.cpp)
+    list(APPEND sources ${layer_sources})
+  endforeach()
+  _velkaro_include_root(root sources/${sources_var} ${reach})
+  set(${sources_var} ${sources} PARENT_SCOPE)
+  set(${include_root_var} ${root} PARENT_SCOPE)
+endfunction()
+
+# For the tests, the fuzzers and the benchmarks, which may reach every layer:
+# an include root with all of them.
+function(velkaro_include_every_layer target)
+  get_property(layers GLOBAL PROPERTY VELKARO_LAYERS)
+  _velkaro_include_root(root every-layer ${layers})
+  target_include_directories(${target} PRIVATE ${root})
+endfunction()
+
 function(velkaro_program)
   cmake_parse_arguments(PARSE_ARGV 0 program "" "NAME" "SOURCES;USES")
   _velkaro_reach(reach "" ${program_USES})
   _velkaro_include_root(root programs/${program_NAME} ${reach})
-  list(TRANSFORM program_SOURCES PREPEND ${VELKARO_SOURCE_ROOT}/)
+  list(TRANSFORM program_SOURCES PREPEND ${VELKARO_LAYERS_ROOT}/)
   add_executable(${program_NAME} ${program_SOURCES})
   _velkaro_compile(${program_NAME} ${root})
   target_link_options(${program_NAME} PRIVATE ${VELKARO_INSTRUMENTATION})
@@ -97,12 +138,23 @@ function(velkaro_program)
   endforeach()
 endfunction()
 
-# Every folder under src/ is a layer, so no folder escapes the rules.
+# Every folder under src/ is a layer or holds only layers, so no folder
+# escapes the rules.
 function(velkaro_require_every_folder_a_layer)
-  get_property(layers GLOBAL PROPERTY VELKARO_LAYERS)
-  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${VELKARO_SOURCE_ROOT} ${VELKARO_SOURCE_ROOT}/*)
+  get_property(folders GLOBAL PROPERTY VELKARO_LAYER_FOLDERS)
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${VELKARO_LAYERS_ROOT} ${VELKARO_LAYERS_ROOT}/*)
   foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY ${VELKARO_SOURCE_ROOT}/${entry} AND NOT entry IN_LIST layers)
+    if(NOT IS_DIRECTORY ${VELKARO_LAYERS_ROOT}/${entry} OR entry IN_LIST folders)
+      continue()
+    endif()
+    set(holds_layers FALSE)
+    foreach(folder IN LISTS folders)
+      string(FIND "${folder}" "${entry}/" at)
+      if(at EQUAL 0)
+        set(holds_layers TRUE)
+      endif()
+    endforeach()
+    if(NOT holds_layers)
       message(FATAL_ERROR "velkaro: src/${entry} is not a layer; declare it in src/layers.cmake")
     endif()
   endforeach()

@@ -3,30 +3,34 @@
 # folder and those below it on its edges, so a wrong include does not compile.
 # Included by the main build and by the fuzz build.
 
-set(CURSES_NEED_WIDE TRUE)
-find_package(Curses REQUIRED)
-find_package(CLI11 CONFIG REQUIRED)
-find_package(nlohmann_json 3 REQUIRED)
+if(NOT VELKARO_LAYERS_DECLARE_ONLY)
+  set(CURSES_NEED_WIDE TRUE)
+  find_package(Curses REQUIRED)
+  find_package(CLI11 CONFIG REQUIRED)
+  find_package(nlohmann_json 3 REQUIRED)
+  find_package(Threads REQUIRED)
+endif()
 
 velkaro_layer(NAME console)
 # The double-precision engine: pads as values, their synthesis and analysis,
 # and what it takes to build them. Standard library only (the yield run
 # spreads its builds over the cores with std::thread); it knows nothing of
 # the console.
-find_package(Threads REQUIRED)
 velkaro_layer(NAME rf LIBRARIES Threads::Threads)
-velkaro_layer(NAME model USES console)
-velkaro_layer(NAME layout USES console)
-velkaro_layer(NAME formulas USES console model)
-velkaro_layer(NAME report USES console model)
-velkaro_layer(NAME state USES console model)
-velkaro_layer(NAME info USES console layout)
-velkaro_layer(NAME analysis USES console model layout formulas report)
-velkaro_layer(NAME shell USES console model layout formulas report state info analysis)
+# The full-screen program: its records, screen places, formulas, printed
+# reports, state file, info pages and levels, under src/fullscreen/.
+velkaro_layer(NAME model FOLDER fullscreen/model USES console)
+velkaro_layer(NAME layout FOLDER fullscreen/layout USES console)
+velkaro_layer(NAME formulas FOLDER fullscreen/formulas USES console model)
+velkaro_layer(NAME printed_reports FOLDER fullscreen/printed_reports USES console model)
+velkaro_layer(NAME state FOLDER fullscreen/state USES console model)
+velkaro_layer(NAME info FOLDER fullscreen/info USES console layout)
+velkaro_layer(NAME analysis_level FOLDER fullscreen/analysis_level USES console model layout formulas printed_reports)
+velkaro_layer(NAME shell FOLDER fullscreen/shell
+  USES console model layout formulas printed_reports state info analysis_level)
 velkaro_layer(NAME platform USES console LIBRARIES ${CURSES_LIBRARIES})
-target_include_directories(velkaro_platform SYSTEM PUBLIC ${CURSES_INCLUDE_DIRS})
 # The edge of the web page; the page itself builds with Emscripten (web/).
-velkaro_layer(NAME web USES console shell platform)
+velkaro_layer(NAME web USES console platform)
 
 # Numbers as text, the one way both the command line and the exports write
 # them: the shortest round-trip text for machines, engineering notation for
@@ -40,6 +44,13 @@ velkaro_layer(NAME export USES rf text)
 # or CSV. It uses the engine, the exports, and of the console only the file
 # system's edge, through which the exports are written.
 velkaro_layer(NAME cli USES rf text export console platform LIBRARIES CLI11::CLI11 nlohmann_json::nlohmann_json)
+
+velkaro_require_every_folder_a_layer()
+if(VELKARO_LAYERS_DECLARE_ONLY)
+  return()
+endif()
+
+target_include_directories(velkaro_platform SYSTEM PUBLIC ${CURSES_INCLUDE_DIRS})
 # CLI11 is a large header: compiled once for the whole folder.
 target_precompile_headers(velkaro_cli PRIVATE <CLI/CLI.hpp>)
 
@@ -49,8 +60,6 @@ velkaro_program(NAME velkaro SOURCES main.cpp USES platform shell cli)
 # two thousand of its symbols at every start, and names only the libraries
 # it uses.
 target_link_options(velkaro PRIVATE $<$<CONFIG:Release>:-static-libstdc++ -static-libgcc -Wl,--as-needed>)
-
-velkaro_require_every_folder_a_layer()
 
 # The one version, shown by --version and on the first info page.
 target_compile_definitions(velkaro_info PRIVATE VELKARO_VERSION="${VELKARO_VERSION}")

@@ -5,7 +5,7 @@
 
 #include "console/clock.hpp"
 #include "console/data_files.hpp"
-#include "console/printer.hpp"
+#include "console/line_printer.hpp"
 #include "console/screen.hpp"
 #include "console/terminal.hpp"
 
@@ -51,7 +51,7 @@ public:
     void waitForKey();
     float readNumber(std::string_view prompt);
 
-    // Printer
+    // Line printer
     void printText(std::string_view text, bool endLine = true) { printer_.printText(text, endLine); }
     void printNumbers(std::string_view numberTemplate, std::initializer_list<float> values, bool endLine = true);
     void printTab(int column) { printer_.printTab(column); }
@@ -74,7 +74,7 @@ private:
     Terminal& terminal_;
     Clock& clock_;
     Screen screen_;
-    Printer printer_;
+    LinePrinter printer_;
     DataFiles files_;
 };
 

@@ -1,6 +1,6 @@
-#include "report/analysis_reports.hpp"
+#include "printed_reports/analysis_reports.hpp"
 
-#include "report/report_rule.hpp"
+#include "printed_reports/report_rule.hpp"
 
 namespace velkaro {
 

@@ -1,6 +1,6 @@
-#include "report/synthesis_report.hpp"
+#include "printed_reports/synthesis_report.hpp"
 
-#include "report/report_rule.hpp"
+#include "printed_reports/report_rule.hpp"
 
 namespace velkaro {
 

@@ -2,8 +2,8 @@
 
 #include "info/info_pages.hpp"
 #include "layout/places.hpp"
-#include "report/report_heading.hpp"
-#include "report/synthesis_report.hpp"
+#include "printed_reports/report_heading.hpp"
+#include "printed_reports/synthesis_report.hpp"
 #include "shell/main_screen.hpp"
 #include "shell/screen_saver.hpp"
 #include "shell/synthesis_panel.hpp"

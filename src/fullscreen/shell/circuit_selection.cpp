@@ -1,6 +1,6 @@
 #include "shell/circuit_selection.hpp"
 
-#include "analysis/network_analysis.hpp"
+#include "analysis_level/network_analysis.hpp"
 #include "layout/places.hpp"
 #include "shell/synthesis_level.hpp"
 

@@ -1,4 +1,4 @@
-#include "report/report_heading.hpp"
+#include "printed_reports/report_heading.hpp"
 
 #include <string>
 

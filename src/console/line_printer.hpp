@@ -10,11 +10,11 @@
 
 namespace velkaro {
 
-class Printer {
+class LinePrinter {
 public:
     static constexpr int width = 80;
 
-    explicit Printer(PrinterPort& port) : port_(port) {}
+    explicit LinePrinter(PrinterPort& port) : port_(port) {}
 
     void printText(std::string_view text, bool endLine = true);
     void printNumbers(std::string_view numberTemplate, std::span<const float> values, bool endLine = true);

@@ -1,10 +1,10 @@
-#include "analysis/network_analysis.hpp"
+#include "analysis_level/network_analysis.hpp"
 
 #include "console/glyphs.hpp"
 #include "layout/places.hpp"
 #include "formulas/network_formulas.hpp"
-#include "report/analysis_reports.hpp"
-#include "report/report_heading.hpp"
+#include "printed_reports/analysis_reports.hpp"
+#include "printed_reports/report_heading.hpp"
 
 #include <array>
 #include <string>

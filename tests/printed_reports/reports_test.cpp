@@ -1,8 +1,8 @@
 #include "support/program_driver.hpp"
 
-#include "report/analysis_reports.hpp"
-#include "report/report_heading.hpp"
-#include "report/synthesis_report.hpp"
+#include "printed_reports/analysis_reports.hpp"
+#include "printed_reports/report_heading.hpp"
+#include "printed_reports/synthesis_report.hpp"
 
 #include <gtest/gtest.h>
 

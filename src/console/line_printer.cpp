@@ -1,10 +1,10 @@
-#include "console/printer.hpp"
+#include "console/line_printer.hpp"
 
 #include "console/number_template.hpp"
 
 namespace velkaro {
 
-void Printer::printText(std::string_view text, bool endLine)
+void LinePrinter::printText(std::string_view text, bool endLine)
 {
     const auto columnsLeft = static_cast<std::size_t>(width - printed_);
     if (text.size() > columnsLeft && printed_ != 0)
@@ -12,12 +12,12 @@ void Printer::printText(std::string_view text, bool endLine)
     printUnchecked(text, endLine);
 }
 
-void Printer::printNumbers(std::string_view numberTemplate, std::span<const float> values, bool endLine)
+void LinePrinter::printNumbers(std::string_view numberTemplate, std::span<const float> values, bool endLine)
 {
     printUnchecked(formatThroughTemplate(numberTemplate, values), endLine);
 }
 
-void Printer::printTab(int column)
+void LinePrinter::printTab(int column)
 {
     if (nextColumn() > column)
         lineEnd();
@@ -25,14 +25,14 @@ void Printer::printTab(int column)
         printCharacter(' ');
 }
 
-void Printer::lineEnd()
+void LinePrinter::lineEnd()
 {
     port_.deliver('\r');
     port_.deliver('\n');
     printed_ = 0;
 }
 
-void Printer::printUnchecked(std::string_view text, bool endLine)
+void LinePrinter::printUnchecked(std::string_view text, bool endLine)
 {
     for (char c : text)
         printCharacter(static_cast<unsigned char>(c));
@@ -40,7 +40,7 @@ void Printer::printUnchecked(std::string_view text, bool endLine)
         lineEnd();
 }
 
-void Printer::printCharacter(unsigned char c)
+void LinePrinter::printCharacter(unsigned char c)
 {
     port_.deliver(c);
     // Only a character delivered moves the column, so a line cut off by a

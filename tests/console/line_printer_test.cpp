@@ -1,5 +1,5 @@
 #include "console/fault.hpp"
-#include "console/printer.hpp"
+#include "console/line_printer.hpp"
 #include "support/headless_console.hpp"
 
 #include <gtest/gtest.h>
@@ -7,20 +7,20 @@
 using namespace velkaro;
 using namespace velkaro::testing;
 
-TEST(Printer, EndsLinesWithCarriageReturnAndLineFeed)
+TEST(LinePrinter, EndsLinesWithCarriageReturnAndLineFeed)
 {
     CapturedPrinter port;
-    Printer printer(port);
+    LinePrinter printer(port);
     printer.printText("ab", false);
     printer.printText("c");
     printer.printText("");
     EXPECT_EQ(port.bytes, "abc\r\n\r\n");
 }
 
-TEST(Printer, TheEightiethCharacterEndsTheLineByItself)
+TEST(LinePrinter, TheEightiethCharacterEndsTheLineByItself)
 {
     CapturedPrinter port;
-    Printer printer(port);
+    LinePrinter printer(port);
     printer.printText(std::string(80, 'x'));
     EXPECT_EQ(port.bytes, std::string(80, 'x') + "\r\n\r\n");
     port.bytes.clear();
@@ -29,29 +29,29 @@ TEST(Printer, TheEightiethCharacterEndsTheLineByItself)
     EXPECT_EQ(port.bytes, std::string(79, 'y') + "z\r\n\r\n");
 }
 
-TEST(Printer, TextThatDoesNotFitTheRestOfTheLineStartsANewOne)
+TEST(LinePrinter, TextThatDoesNotFitTheRestOfTheLineStartsANewOne)
 {
     CapturedPrinter port;
-    Printer printer(port);
+    LinePrinter printer(port);
     printer.printText(std::string(70, 'a'), false);
     printer.printText(std::string(11, 'b'), false);
     EXPECT_EQ(port.bytes, std::string(70, 'a') + "\r\n" + std::string(11, 'b'));
 }
 
-TEST(Printer, NumbersGoThroughTheirTemplateWithoutTheFitCheck)
+TEST(LinePrinter, NumbersGoThroughTheirTemplateWithoutTheFitCheck)
 {
     CapturedPrinter port;
-    Printer printer(port);
+    LinePrinter printer(port);
     printer.printText(std::string(70, 'a'), false);
     const float value = 5;
     printer.printNumbers(" ###.#", std::span<const float>(&value, 1), false);
     EXPECT_EQ(port.bytes, std::string(70, 'a') + "   5.0");
 }
 
-TEST(Printer, TabSendsBlanksUpToTheColumnOrEndsALineThatIsPastIt)
+TEST(LinePrinter, TabSendsBlanksUpToTheColumnOrEndsALineThatIsPastIt)
 {
     CapturedPrinter port;
-    Printer printer(port);
+    LinePrinter printer(port);
     printer.printTab(10);
     EXPECT_EQ(port.bytes, std::string(9, ' '));
     port.bytes.clear();
@@ -59,16 +59,16 @@ TEST(Printer, TabSendsBlanksUpToTheColumnOrEndsALineThatIsPastIt)
     printer.printTab(10);
     EXPECT_EQ(port.bytes, "abc\r\n" + std::string(9, ' '));
     port.bytes.clear();
-    Printer fresh(port);
+    LinePrinter fresh(port);
     fresh.printText("12345", false);
     fresh.printTab(10);
     EXPECT_EQ(port.bytes, "12345    ");
 }
 
-TEST(Printer, AFaultStopsAtTheCharacterThatFailedAndTheColumnFollowsThePaper)
+TEST(LinePrinter, AFaultStopsAtTheCharacterThatFailedAndTheColumnFollowsThePaper)
 {
     CapturedPrinter port;
-    Printer printer(port);
+    LinePrinter printer(port);
     port.failAfter = 3;
     EXPECT_THROW(printer.printText("abcdef"), Fault);
     EXPECT_EQ(port.bytes, "abc");
