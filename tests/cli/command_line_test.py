@@ -13,6 +13,7 @@ import math
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 VELKARO = None
@@ -154,6 +155,46 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(len(err.splitlines()), 1, err)
                 self.assertTrue(err.startswith("velkaro: "), err)
                 self.assertIn(named, err)
+
+
+DESIGN = ["design", "--ro1", "50", "--ro2", "50", "--loss", "10"]
+
+MISREAD_WORDS = [
+    # arguments, the exit status, the start of the first line on standard error
+    (["x", "--", *DESIGN], 2, "velkaro: unexpected argument x"),
+    (["--", "x", *DESIGN], 2, "velkaro: unexpected argument x"),
+    (["--", *DESIGN], 2, "velkaro: unexpected argument design"),
+    (["x", "--", "analyse", "t", "1", "2", "3", "--ro1", "50", "--ro2", "50"], 2, "velkaro: unexpected argument x"),
+    (["design", "", "--ro1", "50"], 2, 'velkaro: unexpected argument "" (an empty word)'),
+    ([*DESIGN, "--type", "t", "", "--format", "json"], 2, 'velkaro: unexpected argument ""'),
+    ([*DESIGN, ""], 2, 'velkaro: unexpected argument ""'),
+    ([*DESIGN, "--power", "1W", "--rating", "", "--type", "t"], 2, "velkaro: --rating: the value is empty"),
+    ([*DESIGN, "--", "--type", "t"], 2, "velkaro: unexpected argument --type"),
+    ([*DESIGN, "--", ""], 2, 'velkaro: unexpected argument ""'),
+    (["--bogus", *DESIGN], 2, "velkaro: unknown option --bogus"),
+    ([*DESIGN, "analyse", "t", "1", "2", "3"], 2, "velkaro: analyse is out of place"),
+    ([*DESIGN, "design"], 2, "velkaro: design is out of place"),
+    (["--version", *DESIGN], 2, "velkaro: --version stands alone"),
+    (["design", "--ro1=", "--ro2", "50", "--loss", "10"], 2, 'velkaro: --ro1: a value is missing after "="'),
+    # a subcommand's name is still a value where an option takes one
+    ([*DESIGN, "--type", "t", "--spice", "-", "--svg", "design"], 0, ""),
+]
+
+
+class MisreadWords(unittest.TestCase):
+    """Words the parsing library mishandles: each is refused at once, or taken as it should be."""
+
+    def test_each_gives_its_status_and_names_the_word(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            for arguments, expected_status, message in MISREAD_WORDS:
+                with self.subTest(arguments=arguments):
+                    result = subprocess.run([VELKARO, *arguments], capture_output=True, text=True, cwd=scratch,
+                                            stdin=subprocess.DEVNULL, timeout=10)
+                    self.assertEqual(result.returncode, expected_status, result.stderr)
+                    first_line = (result.stderr.splitlines() or [""])[0]
+                    self.assertTrue(first_line.startswith(message), result.stderr)
+                    if expected_status == 2 and arguments[0] in ("design", "analyse"):
+                        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
 
 
 class HelpAndVersion(unittest.TestCase):
