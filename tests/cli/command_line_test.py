@@ -11,6 +11,7 @@ import io
 import json
 import math
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -195,6 +196,32 @@ class MisreadWords(unittest.TestCase):
                     self.assertTrue(first_line.startswith(message), result.stderr)
                     if expected_status == 2 and arguments[0] in ("design", "analyse"):
                         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+
+
+def run_within(address_space_bytes, arguments, cwd):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (address_space_bytes, address_space_bytes))
+    return subprocess.run([VELKARO, *arguments], capture_output=True, text=True, cwd=cwd, stdin=subprocess.DEVNULL,
+                          timeout=60, preexec_fn=limit)
+
+
+class OutOfMemory(unittest.TestCase):
+    def test_an_allocation_that_fails_is_status_1_and_leaves_no_file(self):
+        # The smallest address space a one-pad design runs in, then a little
+        # more: too little for a million losses. A sanitizer's shadow memory
+        # needs far more, and then there is nothing to find out.
+        small = ["design", "--ro1", "50", "--ro2", "50", "--loss", "10", "--type", "t"]
+        with tempfile.TemporaryDirectory() as scratch:
+            mebibyte = 1 << 20
+            enough = next((size for size in range(8 * mebibyte, 256 * mebibyte, 2 * mebibyte)
+                           if run_within(size, small, scratch).returncode == 0), None)
+            if enough is None:
+                self.skipTest("the program does not run in a limited address space here")
+            result = run_within(enough + 2 * mebibyte, ["design", "--ro1", "50", "--ro2", "50", "--loss",
+                                                        "0.001:1000:0.001", "--type", "t", "--spice", "pads.cir"],
+                                scratch)
+            self.assertEqual((result.returncode, result.stderr), (1, "velkaro: out of memory\n"))
+            self.assertEqual(os.listdir(scratch), [])
 
 
 class HelpAndVersion(unittest.TestCase):
