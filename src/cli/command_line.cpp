@@ -182,6 +182,45 @@ std::optional<Refusal> wordsCli11Mishandles(const CLI::App& program, const std::
     return std::nullopt;
 }
 
+// The units a value of an option may carry, which may also come as a word
+// of their own ("--power -3 dBm").
+std::vector<std::string> unitsOf(std::string_view option)
+{
+    if (option == "--ro1" || option == "--ro2" || option == "--reference") {
+        std::vector<std::string> units{"ohm", "\u03a9"};
+        for (const char* prefix : {"p", "n", "u", "m", "k", "K", "M", "G", "T"})
+            units.push_back(prefix + std::string("ohm"));
+        return units;
+    }
+    if (option == "--loss")
+        return {"dB"};
+    if (option == "--power")
+        return {"W", "mW", "dBW", "dBm", "dBuV", "dB\u00b5V", "dBmV"};
+    if (option == "--tolerance" || option == "--derate")
+        return {"%"};
+    return {};
+}
+
+// The words with each unit that stands apart joined to its value; the words
+// after "--" as they are.
+std::vector<std::string> withUnitsJoined(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    for (; i < arguments.size() && arguments[i] != "--"; ++i) {
+        words.push_back(arguments[i]);
+        const std::vector<std::string> units = unitsOf(arguments[i]);
+        const bool unitApart = i + 2 < arguments.size() &&
+            std::find(units.begin(), units.end(), arguments[i + 2]) != units.end();
+        if (unitApart) {
+            words.push_back(arguments[i + 1] + " " + arguments[i + 2]);
+            i += 2;
+        }
+    }
+    words.insert(words.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+    return words;
+}
+
 class CommandLine {
 public:
     CommandLine() : program_("Designs and analyses resistive attenuators.", "velkaro")
@@ -198,7 +237,7 @@ public:
 
     std::optional<int> handle(int argc, char** argv, FullScreenOptions& options)
     {
-        arguments_.assign(argv + std::min(argc, 1), argv + argc);
+        arguments_ = withUnitsJoined(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
         if (const auto refusal = wordsCli11Mishandles(program_, arguments_)) {
             if (refusal->ofFullScreenProgram)
                 return refuseFullScreen(refusal->message);
@@ -206,7 +245,8 @@ public:
             return usageError;
         }
         try {
-            program_.parse(argc, argv);
+            std::vector<std::string> lastWordFirst(arguments_.rbegin(), arguments_.rend());
+            program_.parse(lastWordFirst);
         } catch (const CLI::CallForHelp&) {
             // The full-screen program has always refused a wrong option even
             // beside --help; CLI11 looks at --help first.

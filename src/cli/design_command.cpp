@@ -112,8 +112,8 @@ public:
         const double lmin = rf::minimumLossDb(ro1, ro2).value();
         Run run({"design", ro1, ro2, lmin}, format_, sections_, out);
         PadsOfEachType pads(typesToDesign(), ro1, ro2, lmin);
-        const std::vector<double> minimum{lmin};
-        for (double loss : losses_.minimum ? minimum : losses_.lossesDb)
+        losses_.replaceMinimum(lmin);
+        for (double loss : losses_.lossesDb)
             pads.designFor(loss, run);
         return run.finish();
     }

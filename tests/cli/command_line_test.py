@@ -177,6 +177,12 @@ MISREAD_WORDS = [
     ([*DESIGN, "design"], 2, "velkaro: design is out of place"),
     (["--version", *DESIGN], 2, "velkaro: --version stands alone"),
     (["design", "--ro1=", "--ro2", "50", "--loss", "10"], 2, 'velkaro: --ro1: a value is missing after "="'),
+    (["design", "--ro1", "50", "--ro2", "50", "--loss", "1e-400"], 2,
+     'velkaro: --loss: "1e-400" is out of range: too small to tell from 0'),
+    ([*DESIGN, "--power", "1e-400W"], 2, 'velkaro: --power: "1e-400W" is not a power: its number is out of range'),
+    (["design", "--ro1", "4k7k", "--ro2", "50", "--loss", "10"], 2, 'velkaro: --ro1: "4k7k" is not a number'),
+    (["design", "--ro1", "50", "--ro2", "50", "--loss", "10", "db"], 2, "velkaro: unexpected argument db"),
+    (["design", "--ro1", "50", "W", "--ro2", "50", "--loss", "10"], 2, "velkaro: unexpected argument W"),
     # a subcommand's name is still a value where an option takes one
     ([*DESIGN, "--type", "t", "--spice", "-", "--svg", "design"], 0, ""),
 ]
@@ -222,6 +228,34 @@ class OutOfMemory(unittest.TestCase):
                                 scratch)
             self.assertEqual((result.returncode, result.stderr), (1, "velkaro: out of memory\n"))
             self.assertEqual(os.listdir(scratch), [])
+
+
+SAME_INPUT = [
+    # as engineers write it, and as plain numbers
+    (["design", "--ro1", "4k7", "--ro2", "2.2M", "--loss", "80dB"],
+     ["design", "--ro1", "4700", "--ro2", "2200000", "--loss", "80"]),
+    (["design", "--ro1", "2M2", "--ro2", "4R7", "--loss", "120 dB"],
+     ["design", "--ro1", "2200000", "--ro2", "4.7", "--loss", "120"]),
+    (["design", "--ro1", "50", "ohm", "--ro2", " 50", "--loss", "10", "dB"],
+     ["design", "--ro1", "50", "--ro2", "50", "--loss", "10"]),
+    (["analyse", "t", "10", "20", "1k", "--ro1", "50", "--ro2", "50 ohm"],
+     ["analyse", "t", "10", "20", "1000", "--ro1", "50", "--ro2", "50"]),
+    ([*DESIGN, "--type", "t", "--power", "-3", "dBm"], [*DESIGN, "--type", "t", "--power", "-3dBm"]),
+    ([*DESIGN, "--type", "t", "--tolerance", "1% "], [*DESIGN, "--type", "t", "--tolerance", " 1%"]),
+    ([*DESIGN, "--type", "t", "--tolerance", "1", "%"], [*DESIGN, "--type", "t", "--tolerance", "1%"]),
+    (["design", "--ro1", "75", "--ro2", "50", "--loss", "1,10,min", "--type", "t"],
+     ["design", "--ro1", "75", "--ro2", "50", "--loss", "1,10,5.719475475333595", "--type", "t"]),
+]
+
+
+class InputsAsEngineersWriteThem(unittest.TestCase):
+    def test_each_form_gives_what_the_plain_numbers_give(self):
+        def networks(arguments):
+            status, out, err = run(*arguments, "--format", "json")
+            return status, json.loads(out)["networks"], err
+        for written, plain in SAME_INPUT:
+            with self.subTest(arguments=written):
+                self.assertEqual(networks(written), networks(plain))
 
 
 class HelpAndVersion(unittest.TestCase):
