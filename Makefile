@@ -6,6 +6,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build release run test clean build-packages test-packages
 
+# The first target, so that a plain `make` builds the program.
+all: build
+
 # Both everyday commands first install what is missing (as root) or print
 # the exact apt-get line to type.
 build-packages:
@@ -13,8 +16,6 @@ build-packages:
 
 test-packages:
 	@tools/ensure-packages.sh test web
-
-all: build
 
 build: test-packages
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug
