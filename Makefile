@@ -6,6 +6,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build release run test clean build-packages unit-packages test-packages
 
+# The first target, so that a plain `make` builds the program.
+all: build
+
 # Both everyday commands first install what is missing (as root) or print
 # the exact apt-get line to type.
 build-packages:
@@ -16,8 +19,6 @@ unit-packages:
 
 test-packages:
 	@tools/ensure-packages.sh test web
-
-all: build
 
 # The Debug build with its tests; the browser tests open the page of
 # $(WEB_DIR)/site/.

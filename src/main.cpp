@@ -19,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,8 +82,18 @@ int main(int argc, char** argv)
 {
     // The subcommands, the help, the version and usage errors end here.
     velkaro::cli::FullScreenOptions commandLine;
-    if (const std::optional<int> status = velkaro::cli::handleCommandLine(argc, argv, commandLine))
-        return *status;
+    try {
+        if (const std::optional<int> status = velkaro::cli::handleCommandLine(argc, argv, commandLine))
+            return *status;
+    } catch (const std::bad_alloc&) {
+        // Caught, so that the stack unwinds and no export is left half
+        // written in place of its file.
+        std::cerr << "velkaro: out of memory\n";
+        return internalErrorStatus;
+    } catch (const std::exception& error) {
+        std::cerr << "velkaro: internal error: " << error.what() << "\n";
+        return internalErrorStatus;
+    }
 
     if (const auto problem = terminalProblem()) {
         std::cerr << "velkaro: " << *problem << "\n";

@@ -4,7 +4,9 @@
 #include "rf/power_units.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 
 namespace velkaro::cli {
@@ -59,6 +61,16 @@ Reading<rf::Preference> readPreference(std::string_view word)
 
 std::optional<std::string> powerProblem(std::string_view word)
 {
+    // The power's parser takes a number too small or too large for a double
+    // for no number at all; say what is wrong with it.
+    const std::string text(word);
+    char* numberEnd = nullptr;
+    errno = 0;
+    const double number = std::strtod(text.c_str(), &numberEnd);
+    if (numberEnd != text.c_str() && errno == ERANGE && number == 0)
+        return quoted(word) + " is not a power: its number is out of range, too small to tell from 0";
+    if (numberEnd != text.c_str() && errno == ERANGE && std::isinf(number))
+        return quoted(word) + " is not a power: its number is out of range, too large for a double";
     constexpr double anyTermination = 1;
     auto power = rf::parseAvailablePower(word, anyTermination);
     if (auto* error = std::get_if<rf::PowerError>(&power))

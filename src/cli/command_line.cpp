@@ -53,20 +53,172 @@ int printRequested(const std::string& text)
     return 0;
 }
 
+// A word as a message names it: an empty one would not be seen.
+std::string named(const std::string& word) { return word.empty() ? "\"\" (an empty word)" : word; }
+
 // CLI11's message for arguments nobody takes, worded as the program always
 // has: an option it does not know, or a word it has no place for (any word
 // after "--" is one of those).
-std::string unexpectedArguments(const CLI::App& program, const std::vector<std::string>& arguments)
+// The full-screen program's message stays as it always was, an empty word
+// included.
+std::string unexpectedArguments(const CLI::App& program, const std::vector<std::string>& arguments, bool inCommand)
 {
-    for (const std::string& argument : program.remaining()) {
+    // Every app's, the subcommand's and its option groups' too: CLI11 leaves
+    // a word with whichever app gave up on it.
+    for (const std::string& argument : program.remaining(true)) {
         if (argument == "--")
             continue;
         const auto end = std::find(arguments.begin(), arguments.end(), "--");
         const bool beforeEndOfOptions = std::find(arguments.begin(), end, argument) != end;
         const bool option = argument.starts_with("-") && beforeEndOfOptions;
-        return (option ? "unknown option " : "unexpected argument ") + argument;
+        return (option ? "unknown option " : "unexpected argument ") + (inCommand ? named(argument) : argument);
     }
     return "unexpected argument";
+}
+
+// A word CLI11 2.1.2 mishandles, and how the program refuses it instead.
+struct Refusal {
+    std::string message;
+    bool ofFullScreenProgram; // said with the usage, as the full-screen program always has
+};
+
+bool isSubcommandName(const CLI::App& program, const std::string& word)
+{
+    return !word.empty() &&
+        !program.get_subcommands([&word](const CLI::App* command) { return command->get_name() == word; }).empty();
+}
+
+const CLI::App* subcommandNamed(const CLI::App& program, const std::string& word)
+{
+    const auto named =
+        program.get_subcommands([&word](const CLI::App* command) { return command->get_name() == word; });
+    return named.empty() ? nullptr : named.front();
+}
+
+// The first word of the full-screen program's own that it has no place for,
+// worded as CLI11 would have worded it.
+std::string firstUnexpectedWord(const CLI::App& program, const std::vector<std::string>& arguments)
+{
+    bool endOfOptions = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        if (!endOfOptions && word == "--") {
+            endOfOptions = true;
+            continue;
+        }
+        if (!endOfOptions && word.starts_with("-")) {
+            const CLI::Option* option = program.get_option_no_throw(word.substr(0, word.find('=')));
+            if (!option)
+                return "unknown option " + word;
+            if (word.find('=') == std::string::npos && option->get_items_expected_min() > 0)
+                ++i; // its value
+            continue;
+        }
+        return "unexpected argument " + named(word);
+    }
+    return "unexpected argument";
+}
+
+// CLI11 2.1.2 has faults that words a user may well type run into, so the
+// words are looked over before CLI11 reads them and those are refused here:
+// - An empty word it does not take as a value is matched against the
+//   nameless option groups as if it named a subcommand, and parsing loops
+//   for ever (`design '' --ro1 50`, `--rating '' --type t`).
+// - A subcommand's name after "--" is still parsed as the subcommand, but
+//   not listed as chosen (`velkaro x -- design ...`).
+// - A second subcommand, or the same one again, is taken as another
+//   subcommand, which then asks for its own options
+//   (`design ... analyse t 1 2 3` says "--ro1 is required").
+// - `--ro1=` with nothing after it takes the next word as its value.
+// - `--version` is taken with a subcommand and silently ignored.
+std::optional<Refusal> wordsCli11Mishandles(const CLI::App& program, const std::vector<std::string>& arguments)
+{
+    const CLI::App* command = nullptr;
+    bool endOfOptions = false;
+    bool versionAsked = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        if (isSubcommandName(program, word)) {
+            if (!command && !endOfOptions) {
+                command = subcommandNamed(program, word);
+                if (versionAsked)
+                    return Refusal{"--version stands alone, not with a subcommand", false};
+                continue;
+            }
+            if (!command)
+                return Refusal{firstUnexpectedWord(program, arguments), true};
+            return Refusal{word + " is out of place: one subcommand, first", false};
+        }
+        if (endOfOptions)
+            continue;
+        if (word == "--") {
+            endOfOptions = true;
+            continue;
+        }
+        const CLI::App& reader = command ? *command : program;
+        if (word.starts_with("-")) {
+            const std::size_t equals = word.find('=');
+            const std::string name = word.substr(0, equals);
+            const CLI::Option* option = reader.get_option_no_throw(name);
+            if (!option)
+                continue;
+            versionAsked = versionAsked || (!command && name == "--version");
+            if (equals != std::string::npos) {
+                if (command && equals + 1 == word.size())
+                    return Refusal{name + ": a value is missing after \"=\"", false};
+                continue;
+            }
+            if (option->get_items_expected_min() > 0)
+                ++i; // its value, whatever it is
+            else if (option->get_items_expected_max() > 0 && i + 1 < arguments.size() && arguments[i + 1].empty())
+                return Refusal{name + ": the value is empty", false};
+            continue;
+        }
+        const bool positionalTakesIt = command &&
+            !command->get_options([](const CLI::Option* option) { return option->get_positional(); }).empty();
+        if (word.empty() && command && !positionalTakesIt)
+            return Refusal{"unexpected argument " + named(word), false};
+    }
+    return std::nullopt;
+}
+
+// The units a value of an option may carry, which may also come as a word
+// of their own ("--power -3 dBm").
+std::vector<std::string> unitsOf(std::string_view option)
+{
+    if (option == "--ro1" || option == "--ro2" || option == "--reference") {
+        std::vector<std::string> units{"ohm", "\u03a9"};
+        for (const char* prefix : {"p", "n", "u", "m", "k", "K", "M", "G", "T"})
+            units.push_back(prefix + std::string("ohm"));
+        return units;
+    }
+    if (option == "--loss")
+        return {"dB"};
+    if (option == "--power")
+        return {"W", "mW", "dBW", "dBm", "dBuV", "dB\u00b5V", "dBmV"};
+    if (option == "--tolerance" || option == "--derate")
+        return {"%"};
+    return {};
+}
+
+// The words with each unit that stands apart joined to its value; the words
+// after "--" as they are.
+std::vector<std::string> withUnitsJoined(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    for (; i < arguments.size() && arguments[i] != "--"; ++i) {
+        words.push_back(arguments[i]);
+        const std::vector<std::string> units = unitsOf(arguments[i]);
+        const bool unitApart = i + 2 < arguments.size() &&
+            std::find(units.begin(), units.end(), arguments[i + 2]) != units.end();
+        if (unitApart) {
+            words.push_back(arguments[i + 1] + " " + arguments[i + 2]);
+            i += 2;
+        }
+    }
+    words.insert(words.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+    return words;
 }
 
 class CommandLine {
@@ -85,9 +237,16 @@ public:
 
     std::optional<int> handle(int argc, char** argv, FullScreenOptions& options)
     {
-        arguments_.assign(argv + std::min(argc, 1), argv + argc);
+        arguments_ = withUnitsJoined(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+        if (const auto refusal = wordsCli11Mishandles(program_, arguments_)) {
+            if (refusal->ofFullScreenProgram)
+                return refuseFullScreen(refusal->message);
+            reportError(refusal->message);
+            return usageError;
+        }
         try {
-            program_.parse(argc, argv);
+            std::vector<std::string> lastWordFirst(arguments_.rbegin(), arguments_.rend());
+            program_.parse(lastWordFirst);
         } catch (const CLI::CallForHelp&) {
             // The full-screen program has always refused a wrong option even
             // beside --help; CLI11 looks at --help first.
@@ -137,7 +296,7 @@ private:
         const bool inCommand = chosenCommand() != nullptr;
         std::string message = error.what();
         if (dynamic_cast<const CLI::ExtrasError*>(&error))
-            message = unexpectedArguments(inCommand ? *program_.get_subcommands().back() : program_, arguments_);
+            message = unexpectedArguments(program_, arguments_, inCommand);
         else if (!inCommand && dynamic_cast<const CLI::ArgumentMismatch*>(&error))
             message = "option --printer needs a path";
         if (inCommand) {

@@ -22,7 +22,7 @@ constexpr const char* designDescription =
     "each one between them: the resistance seen into each port, its return loss and VSWR, and the loss.";
 
 const std::string designDetails =
-    "Losses: --loss 10, --loss 1,2,3, --loss 0:60:0.5 (FROM:TO:STEP, TO included; at most " +
+    "Losses: --loss 10, --loss 1,2,3, --loss 0.5:60:0.5 (FROM:TO:STEP, TO included; at most " +
     std::to_string(maximumLosses) +
     "\nlosses in all), or --loss min: Lmin, the loss of the minimum-loss L pad, which --type then defaults to\n"
     "with T and Pi at their limit (l,t,pi).\n"
@@ -112,8 +112,8 @@ public:
         const double lmin = rf::minimumLossDb(ro1, ro2).value();
         Run run({"design", ro1, ro2, lmin}, format_, sections_, exports_->wanted() ? exports_.get() : nullptr, out);
         PadsOfEachType pads(typesToDesign(), ro1, ro2, lmin);
-        const std::vector<double> minimum{lmin};
-        for (double loss : losses_.minimum ? minimum : losses_.lossesDb)
+        losses_.replaceMinimum(lmin);
+        for (double loss : losses_.lossesDb)
             pads.designFor(loss, run);
         return run.finish();
     }

@@ -16,6 +16,10 @@ struct Prefix {
 
 constexpr int microExponent = -6;
 constexpr double firstPrefixedValue = 1000;
+// Beyond these the prefixes no longer help: a thousand T and more, or less
+// than a thousandth of a p, is written in scientific notation.
+constexpr double thousandTera = 1e15;
+constexpr double thousandthPico = 1e-15;
 
 // From the largest down; the micro sign comes from the style.
 constexpr std::array<Prefix, 9> prefixes{
@@ -60,6 +64,8 @@ std::string engineeringNotation(double value, std::string_view unit, const Engin
     // The prefix is chosen on the value as it will be rounded, so that
     // 999.996 becomes "1 k" and not "1000".
     const double rounded = std::strtod(withSignificantFigures(std::fabs(value), style.significantFigures).c_str(), nullptr);
+    if (rounded >= thousandTera || rounded < thousandthPico)
+        return joined(withSignificantFigures(value, style.significantFigures), "", unit);
     const Prefix& prefix = prefixFor(rounded, style);
     const std::string_view symbol = prefix.exponent == microExponent ? style.microSign : prefix.symbol;
     const double figures = value / std::pow(10.0, prefix.exponent);

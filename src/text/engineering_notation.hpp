@@ -18,9 +18,10 @@ struct EngineeringStyle {
 
 // `value` in `unit`, its prefix chosen on the value as it is rounded, so that
 // 999.996 becomes "1 k" and not "1000"; "0 unit" for zero. Beyond the
-// prefixes (from a thousand T, or below a thousandth of a p) the figures
-// take an exponent ("1e+04 Tohm"). `value` must not be infinite: what an
-// infinity means (an open arm, no limit) is the caller's to say.
+// prefixes (from a thousand T, or below a thousandth of a p) the value is
+// written in scientific notation with no prefix ("4.7e+15 ohm"). `value`
+// must not be infinite: what an infinity means (an open arm, no limit) is
+// the caller's to say.
 std::string engineeringNotation(double value, std::string_view unit, const EngineeringStyle& style);
 
 // `value` to `figures` significant figures, trailing zeros dropped and an

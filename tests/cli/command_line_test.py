@@ -11,8 +11,10 @@ import io
 import json
 import math
 import os
+import resource
 import subprocess
 import sys
+import tempfile
 import unittest
 
 VELKARO = None
@@ -154,6 +156,106 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(len(err.splitlines()), 1, err)
                 self.assertTrue(err.startswith("velkaro: "), err)
                 self.assertIn(named, err)
+
+
+DESIGN = ["design", "--ro1", "50", "--ro2", "50", "--loss", "10"]
+
+MISREAD_WORDS = [
+    # arguments, the exit status, the start of the first line on standard error
+    (["x", "--", *DESIGN], 2, "velkaro: unexpected argument x"),
+    (["--", "x", *DESIGN], 2, "velkaro: unexpected argument x"),
+    (["--", *DESIGN], 2, "velkaro: unexpected argument design"),
+    (["x", "--", "analyse", "t", "1", "2", "3", "--ro1", "50", "--ro2", "50"], 2, "velkaro: unexpected argument x"),
+    (["design", "", "--ro1", "50"], 2, 'velkaro: unexpected argument "" (an empty word)'),
+    ([*DESIGN, "--type", "t", "", "--format", "json"], 2, 'velkaro: unexpected argument ""'),
+    ([*DESIGN, ""], 2, 'velkaro: unexpected argument ""'),
+    ([*DESIGN, "--power", "1W", "--rating", "", "--type", "t"], 2, "velkaro: --rating: the value is empty"),
+    ([*DESIGN, "--", "--type", "t"], 2, "velkaro: unexpected argument --type"),
+    ([*DESIGN, "--", ""], 2, 'velkaro: unexpected argument ""'),
+    (["--bogus", *DESIGN], 2, "velkaro: unknown option --bogus"),
+    ([*DESIGN, "analyse", "t", "1", "2", "3"], 2, "velkaro: analyse is out of place"),
+    ([*DESIGN, "design"], 2, "velkaro: design is out of place"),
+    (["--version", *DESIGN], 2, "velkaro: --version stands alone"),
+    (["design", "--ro1=", "--ro2", "50", "--loss", "10"], 2, 'velkaro: --ro1: a value is missing after "="'),
+    (["design", "--ro1", "50", "--ro2", "50", "--loss", "1e-400"], 2,
+     'velkaro: --loss: "1e-400" is out of range: too small to tell from 0'),
+    ([*DESIGN, "--power", "1e-400W"], 2, 'velkaro: --power: "1e-400W" is not a power: its number is out of range'),
+    (["design", "--ro1", "4k7k", "--ro2", "50", "--loss", "10"], 2, 'velkaro: --ro1: "4k7k" is not a number'),
+    (["design", "--ro1", "50", "--ro2", "50", "--loss", "10", "db"], 2, "velkaro: unexpected argument db"),
+    (["design", "--ro1", "50", "W", "--ro2", "50", "--loss", "10"], 2, "velkaro: unexpected argument W"),
+    # a subcommand's name is still a value where an option takes one
+    ([*DESIGN, "--type", "t", "--spice", "-", "--svg", "design"], 0, ""),
+]
+
+
+class MisreadWords(unittest.TestCase):
+    """Words the parsing library mishandles: each is refused at once, or taken as it should be."""
+
+    def test_each_gives_its_status_and_names_the_word(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            for arguments, expected_status, message in MISREAD_WORDS:
+                with self.subTest(arguments=arguments):
+                    result = subprocess.run([VELKARO, *arguments], capture_output=True, text=True, cwd=scratch,
+                                            stdin=subprocess.DEVNULL, timeout=10)
+                    self.assertEqual(result.returncode, expected_status, result.stderr)
+                    first_line = (result.stderr.splitlines() or [""])[0]
+                    self.assertTrue(first_line.startswith(message), result.stderr)
+                    if expected_status == 2 and arguments[0] in ("design", "analyse"):
+                        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+
+
+def run_within(address_space_bytes, arguments, cwd):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (address_space_bytes, address_space_bytes))
+    return subprocess.run([VELKARO, *arguments], capture_output=True, text=True, cwd=cwd, stdin=subprocess.DEVNULL,
+                          timeout=60, preexec_fn=limit)
+
+
+class OutOfMemory(unittest.TestCase):
+    def test_an_allocation_that_fails_is_status_1_and_leaves_no_file(self):
+        # The smallest address space a one-pad design runs in, then a little
+        # more: too little for a million losses. A sanitizer's shadow memory
+        # needs far more, and then there is nothing to find out.
+        small = ["design", "--ro1", "50", "--ro2", "50", "--loss", "10", "--type", "t"]
+        with tempfile.TemporaryDirectory() as scratch:
+            mebibyte = 1 << 20
+            enough = next((size for size in range(8 * mebibyte, 256 * mebibyte, 2 * mebibyte)
+                           if run_within(size, small, scratch).returncode == 0), None)
+            if enough is None:
+                self.skipTest("the program does not run in a limited address space here")
+            result = run_within(enough + 2 * mebibyte, ["design", "--ro1", "50", "--ro2", "50", "--loss",
+                                                        "0.001:1000:0.001", "--type", "t", "--spice", "pads.cir"],
+                                scratch)
+            self.assertEqual((result.returncode, result.stderr), (1, "velkaro: out of memory\n"))
+            self.assertEqual(os.listdir(scratch), [])
+
+
+SAME_INPUT = [
+    # as engineers write it, and as plain numbers
+    (["design", "--ro1", "4k7", "--ro2", "2.2M", "--loss", "80dB"],
+     ["design", "--ro1", "4700", "--ro2", "2200000", "--loss", "80"]),
+    (["design", "--ro1", "2M2", "--ro2", "4R7", "--loss", "120 dB"],
+     ["design", "--ro1", "2200000", "--ro2", "4.7", "--loss", "120"]),
+    (["design", "--ro1", "50", "ohm", "--ro2", " 50", "--loss", "10", "dB"],
+     ["design", "--ro1", "50", "--ro2", "50", "--loss", "10"]),
+    (["analyse", "t", "10", "20", "1k", "--ro1", "50", "--ro2", "50 ohm"],
+     ["analyse", "t", "10", "20", "1000", "--ro1", "50", "--ro2", "50"]),
+    ([*DESIGN, "--type", "t", "--power", "-3", "dBm"], [*DESIGN, "--type", "t", "--power", "-3dBm"]),
+    ([*DESIGN, "--type", "t", "--tolerance", "1% "], [*DESIGN, "--type", "t", "--tolerance", " 1%"]),
+    ([*DESIGN, "--type", "t", "--tolerance", "1", "%"], [*DESIGN, "--type", "t", "--tolerance", "1%"]),
+    (["design", "--ro1", "75", "--ro2", "50", "--loss", "1,10,min", "--type", "t"],
+     ["design", "--ro1", "75", "--ro2", "50", "--loss", "1,10,5.719475475333595", "--type", "t"]),
+]
+
+
+class InputsAsEngineersWriteThem(unittest.TestCase):
+    def test_each_form_gives_what_the_plain_numbers_give(self):
+        def networks(arguments):
+            status, out, err = run(*arguments, "--format", "json")
+            return status, json.loads(out)["networks"], err
+        for written, plain in SAME_INPUT:
+            with self.subTest(arguments=written):
+                self.assertEqual(networks(written), networks(plain))
 
 
 class HelpAndVersion(unittest.TestCase):

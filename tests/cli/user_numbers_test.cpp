@@ -47,7 +47,28 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Terminations,
                              {"Fraction", "0.05", 0.05, nullptr},
                              {"PlusSign", "+75", 75, nullptr},
                              {"Letters", "abc", 0, "\"abc\" is not a number"},
-                             {"TrailingLetters", "50ohm", 0, "\"50ohm\" is not a number"},
+                             {"TrailingLetters", "50ohms", 0, "\"50ohms\" is not a number"},
+                             {"SpacesAround", " 50 ", 50, nullptr},
+                             {"Unit", "50ohm", 50, nullptr},
+                             {"UnitApart", "50 ohm", 50, nullptr},
+                             {"Kilo", "4.7k", 4700, nullptr},
+                             {"KiloAsThePoint", "4k7", 4700, nullptr},
+                             {"KiloUpperCase", "4K7", 4700, nullptr},
+                             {"Mega", "2.2M", 2.2e6, nullptr},
+                             {"MegaAsThePoint", "2M2", 2.2e6, nullptr},
+                             {"Giga", "1G", 1e9, nullptr},
+                             {"Milli", "100m", 0.1, nullptr},
+                             {"Micro", "10u", 1e-5, nullptr},
+                             {"Nano", "3n3", 0, "\"3n3\" is not a number"},
+                             {"Pico", "1p", 1e-12, nullptr},
+                             {"OhmAsThePoint", "4R7", 4.7, nullptr},
+                             {"OhmAsThePointFirst", "R47", 0.47, nullptr},
+                             {"OhmAfter", "47R", 47, nullptr},
+                             {"PrefixApartWithItsUnit", "4.7 kohm", 4700, nullptr},
+                             {"PrefixedExponent", "1e3k", 0, "\"1e3k\" is not a number"},
+                             {"UnknownPrefix", "4x7", 0, "\"4x7\" is not a number"},
+                             {"PrefixAlone", "k", 0, "\"k\" is not a number"},
+                             {"TwoPoints", "4k7k", 0, "\"4k7k\" is not a number"},
                              {"Empty", "", 0, "\"\" is not a number"},
                              {"TwoSigns", "+-5", 0, "\"+-5\" is not a number"},
                              {"Negative", "-5", 0, "\"-5\" is not a positive number of ohm"},
@@ -55,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Terminations,
                              {"TooLarge", "1e400", 0, "\"1e400\" is not a finite number"},
                              {"Infinity", "inf", 0, "\"inf\" is not a finite number"},
                              {"NotANumber", "nan", 0, "\"nan\" is not a finite number"},
-                             {"Underflow", "1e-400", 0, "\"1e-400\" is not a positive number of ohm"},
+                             {"Underflow", "1e-400", 0, "\"1e-400\" is out of range: too small to tell from 0"},
+                             {"Denormal", "4.9e-324", 4.9e-324, nullptr},
                          }),
                          rowName);
 
@@ -67,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Arms,
                              {"Short", "0", 0, nullptr},
                              {"Open", "open", rf::open, nullptr},
                              {"Negative", "-1", 0, "\"-1\" is not 0 or more ohm (0 is a short, open no resistor)"},
+                             {"Kilo", "1k", 1000, nullptr},
+                             {"OpenWithSpaces", " open", rf::open, nullptr},
                              {"OpenMisspelt", "opn", 0, "\"opn\" is not a number"},
                          }),
                          rowName);
@@ -104,7 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
         {"List", "1,2,3", {1, 2, 3}, nullptr},
         {"Range", "1:3:1", {1, 2, 3}, nullptr},
         {"RangeWithoutItsEnd", "1:3.5:1", {1, 2, 3}, nullptr},
-        {"RangeOfTenths", "0:0.3:0.1", {0, 0.1, 0.2, 0.1 * 3}, nullptr},
+        {"RangeOfTenths", "0:0.3:0.1", {0, 0.1, 0.2, 0.3}, nullptr},
+        {"RangeIsTheDecimalsMeant", "0.1:0.3:0.1", {0.1, 0.2, 0.3}, nullptr},
+        {"RangeToThePlacesOfFrom", "0.05:0.25:0.1", {0.05, 0.15, 0.25}, nullptr},
+        {"RangeOfThousandths", "1.001:1.003:1e-3", {1.001, 1.002, 1.003}, nullptr},
+        {"RangeInDecibels", "1dB:3 dB:1dB", {1, 2, 3}, nullptr},
+        {"Decibels", "10dB", {10}, nullptr},
+        {"DecibelsApart", " 10 dB ", {10}, nullptr},
+        {"MinInAList", "1,10,min", {1, 10, minimumLossPlaceholder}, nullptr},
+        {"Underflow", "1e-400", {}, "\"1e-400\" is out of range: too small to tell from 0"},
+        {"DecibelsMisspelt", "10db", {}, "\"10db\" is not a number"},
         {"OneStepRange", "5:5:1", {5}, nullptr},
         {"ListAndRange", "0.5,1:2:1", {0.5, 1, 2}, nullptr},
         {"Letters", "abc", {}, "\"abc\" is not a number"},
@@ -117,11 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CommandLineLosses, MinIsTheMinimumLoss)
+TEST(CommandLineLosses, MinIsTheMinimumLossWhereverItStands)
 {
-    const auto reading = readLosses("min");
+    auto reading = readLosses("min,3");
     ASSERT_TRUE(std::holds_alternative<LossRequest>(reading));
-    EXPECT_TRUE(std::get<LossRequest>(reading).minimum);
+    LossRequest& request = std::get<LossRequest>(reading);
+    EXPECT_TRUE(request.minimum);
+    request.replaceMinimum(5.7);
+    EXPECT_EQ(request.lossesDb, (std::vector<double>{5.7, 3}));
+    EXPECT_FALSE(std::get<LossRequest>(readLosses("3")).minimum);
 }
 
 TEST(CommandLineLosses, TheLargestRangeIsTaken)

@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
 """The worked examples of the README and the manual page are what the
-program prints.
+program prints, every other command the README shows runs as it says, and a
+plain `make` builds the program where the README says.
 
 An example in README.md is an indented code block whose first line is
 "$ velkaro ..."; the rest of the block is its output. In doc/velkaro.1 it is
 an .EX/.EE block of the same form, in roff (\\- is a hyphen, \\e a
 backslash). Each command runs through bash with this velkaro first on PATH,
 in an empty directory, and must print exactly that output.
+
+The other commands are the README's indented lines "velkaro ..." (joined
+where a line ends in a backslash) and its inline code `velkaro ...`, less
+the synopses (with placeholders such as OHM or "...") and the mentions of a
+subcommand in running text. Each must succeed; one for the full-screen
+program must get past its command line to the want of a terminal, and one
+writing to /dev/full must fail as the README says.
 
 Usage: check_examples.py VELKARO README.md doc/velkaro.1
 """
@@ -41,6 +49,57 @@ def manual_examples(text):
     return examples
 
 
+# Subcommands and options named in running text, not commands to run.
+MENTIONS = {"velkaro analyse h", "velkaro design --format json", "velkaro analyse --format json"}
+
+
+def is_synopsis(command):
+    alternatives = " | -" in command
+    return alternatives or "..." in command or "[" in command or any(re.fullmatch(r"[A-Z]{2,}", word) for word in command.split())
+
+
+def readme_commands(text):
+    commands, pending = [], None
+    for line in text.splitlines():
+        if pending is not None:
+            pending += " " + line.strip()
+        elif line.startswith("    velkaro "):
+            pending = line.strip()
+        else:
+            continue
+        if pending.endswith("\\"):
+            pending = pending[:-1].rstrip()
+            continue
+        commands.append(pending)
+        pending = None
+    commands += re.findall(r"`(velkaro [^`]+)`", text)
+    subcommand_names = {"velkaro design", "velkaro analyse"}
+    return [c for c in commands if not is_synopsis(c) and c not in MENTIONS and c not in subcommand_names]
+
+
+def command_problem(command, run):
+    """What is wrong with how a shown command ran, or None."""
+    if ">/dev/full" in command:
+        if run.returncode == 1 and "cannot write standard output" in run.stderr:
+            return None
+        return "writing to /dev/full should fail with status 1"
+    if not {"design", "analyse", "--help", "--version"} & set(command.split()):
+        if run.returncode == 2 and "is not a terminal" in run.stderr:
+            return None
+        return "the full-screen program should get as far as wanting a terminal"
+    return None if run.returncode == 0 else "it should succeed"
+
+
+def make_problem(repository, readme):
+    """Whether a plain `make` builds the program where the README says."""
+    dry_run = subprocess.run(["make", "-n", "-C", repository], capture_output=True, text=True)
+    if dry_run.returncode != 0 or "cmake --build build " not in dry_run.stdout:
+        return "a plain make does not build the program:\n" + dry_run.stdout + dry_run.stderr
+    if not re.search(r"^    make +# builds .*build/velkaro$", readme, flags=re.M):
+        return "the README does not say where a plain make puts the program"
+    return None
+
+
 def finish(block):
     while block and block[-1] == "":
         block.pop()
@@ -51,7 +110,9 @@ def main():
     binary, readme, manual = sys.argv[1:4]
     examples = []
     with open(readme) as f:
-        examples += [("README.md",) + e for e in readme_examples(f.read())]
+        readme_text = f.read()
+    examples += [("README.md",) + e for e in readme_examples(readme_text)]
+    commands = readme_commands(readme_text)
     with open(manual) as f:
         examples += [("doc/velkaro.1",) + e for e in manual_examples(f.read())]
     failed = 0
@@ -65,8 +126,19 @@ def main():
                 failed += 1
                 print(f"{where}: $ {command}\nexit {run.returncode}, {run.stderr}printed:\n{run.stdout}"
                       f"documented:\n{expected}")
-    print(f"{len(examples) - failed} passed, {failed} failed")
-    return 1 if failed or not examples else 0
+        for command in commands:
+            with tempfile.TemporaryDirectory(dir=scratch) as own:
+                run = subprocess.run(["bash", "-o", "pipefail", "-c", command], capture_output=True, text=True,
+                                     cwd=own, env=environment, stdin=subprocess.DEVNULL, timeout=60)
+            if problem := command_problem(command, run):
+                failed += 1
+                print(f"README.md: $ {command}\n{problem}: exit {run.returncode}, {run.stderr}")
+    if problem := make_problem(os.path.dirname(os.path.abspath(readme)), readme_text):
+        failed += 1
+        print(problem)
+    checked = len(examples) + len(commands) + 1
+    print(f"{checked - failed} passed, {failed} failed")
+    return 1 if failed or not examples or not commands else 0
 
 
 if __name__ == "__main__":

@@ -33,7 +33,11 @@ const NotationCase notationCases[] = {
     {"RoundsIntoTheNextPrefix", asciiFive, 999.999, "1 kohm"},
     {"Negative", microSignFour, -1500, "-1.5 kohm"},
     {"Zero", asciiFive, 0, "0 ohm"},
-    {"BeyondThePrefixes", microSignFour, 4.7e15, "4700 Tohm"},
+    {"LargestPrefix", microSignFour, 4.7e14, "470 Tohm"},
+    {"BeyondTheLargestPrefix", microSignFour, 4.7e15, "4.7e+15 ohm"},
+    {"FarBeyondTheLargestPrefix", asciiFive, 1e296, "1e+296 ohm"},
+    {"SmallestPrefix", asciiFive, 1e-15, "0.001 pohm"},
+    {"BeyondTheSmallestPrefix", asciiFive, -1e-300, "-1e-300 ohm"},
 };
 
 class EngineeringNotationStyles : public ::testing::TestWithParam<NotationCase> {};
