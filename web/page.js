@@ -278,11 +278,42 @@ const VelkaroPage = (function () {
     document.getElementById('download-dat').disabled = readStored(stateFile) === null;
   }
 
-  // A design loaded from disk replaces the stored one, and a new run starts
-  // with it; the run that was going on ends unsaved.
+  // What the program's own state file reader says of a file offered as
+  // padro.dat (src/web/design_file_check.hpp).
+  const designReadable = 0;
+  const designRefusals = [
+    null,
+    ' is not a design Velkaro can read',
+    ' is longer than any design',
+    ' holds more items than a design',
+  ];
+  // More than the longest design the format holds; a larger file is cut
+  // here, and is still too long.
+  const largestOfferedBytes = 1 << 20;
+
+  function checkDesign(bytes) {
+    const address = Module._malloc(Math.max(1, bytes.length));
+    try {
+      HEAPU8.set(bytes, address);
+      return Module._velkaro_page_check_design(address, bytes.length);
+    } finally {
+      Module._free(address);
+    }
+  }
+
+  // A design loaded from disk replaces the stored one, once the program's
+  // reader has read it as a design, and a new run starts with it; the run
+  // that was going on ends unsaved.
   function loadDesign(file) {
-    file.arrayBuffer().then(function (buffer) {
-      if (store(stateFile, new Uint8Array(buffer)) !== storedWhole) {
+    file.slice(0, largestOfferedBytes).arrayBuffer().then(function (buffer) {
+      const bytes = new Uint8Array(buffer);
+      const verdict = checkDesign(bytes);
+      if (verdict !== designReadable) {
+        notice.textContent = file.name + (designRefusals[verdict] || designRefusals[1]) +
+          ', so it was not loaded; the design is as it was.';
+        return;
+      }
+      if (store(stateFile, bytes) !== storedWhole) {
         notice.textContent = 'The browser keeps no storage for this page, so ' + file.name + ' cannot be loaded.';
         return;
       }

@@ -43,4 +43,8 @@ int velkaro_page_store(const char* name, const std::uint8_t* bytes, int length);
 // starts the next one.
 void velkaro_page_run_ended(int exitStatus);
 void velkaro_page_wait_for_new_run();
+
+// Called by the page, never waiting: whether bytes offered as padro.dat are
+// a design, as a DesignFileVerdict (web/design_file_check.hpp).
+int velkaro_page_check_design(const std::uint8_t* bytes, int length);
 }

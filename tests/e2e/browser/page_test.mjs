@@ -8,7 +8,9 @@
 // the processor time of an idle page.
 //
 //   node page_test.mjs --site DIR --headless-screen HELPER --work DIR
-//                      [--screenshot FILE]
+//                      [--screenshot FILE] [--only TEXT]
+//
+// --only runs just the tests whose names hold TEXT.
 //
 // Exit status 0 when all pass, 1 when any fails, 77 (skipped) when Chromium
 // cannot start here.
@@ -36,7 +38,7 @@ function parseArguments(argv) {
   }
   for (const needed of ['site', 'headless-screen', 'work']) {
     if (!options[needed]) {
-      console.error(`usage: page_test.mjs --site DIR --headless-screen HELPER --work DIR [--screenshot FILE]`);
+      console.error(`usage: page_test.mjs --site DIR --headless-screen HELPER --work DIR [--screenshot FILE] [--only TEXT]`);
       process.exit(2);
     }
   }
@@ -412,6 +414,26 @@ function headlessPrintedText(expected) {
   return ascii;
 }
 
+async function chooseFile(page, file) {
+  const { root } = await page.send('DOM.getDocument');
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#load-dat-file' });
+  await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+}
+
+// Resolves once the notice beside the controls says something new.
+async function nextNotice(page, before) {
+  return page.evaluate(`new Promise((resolve, reject) => {
+    const started = performance.now();
+    const look = () => {
+      const text = document.getElementById('notice').textContent;
+      if (text !== ${JSON.stringify(before)}) return resolve(text);
+      if (performance.now() - started > ${waitTimeoutMs}) return reject(new Error('no notice came'));
+      setTimeout(look, 5);
+    };
+    look();
+  })`);
+}
+
 async function designLoadedFromDisk(browser) {
   const design = '75,50,20,0,0,0,0,0,0,0,"","","",""\r\n';
   const file = join(workDirectory, 'padro.dat');
@@ -421,9 +443,7 @@ async function designLoadedFromDisk(browser) {
   try {
     // Half-way through an entry, so that the run it ends is one that waits.
     await press(page, keyEvents('l')[0]);
-    const { root } = await page.send('DOM.getDocument');
-    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#load-dat-file' });
-    await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+    await chooseFile(page, file);
     await page.evaluate(`new Promise((resolve, reject) => {
       const started = performance.now();
       const look = () => {
@@ -436,6 +456,41 @@ async function designLoadedFromDisk(browser) {
     })`);
     compareCells('the screen after loading a design', await page.evaluate(readCells), expectedCells(expected.final));
     expectEqualBytes('padro.dat in local storage', await storedStateFile(page), Buffer.from(design, 'latin1'));
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// A file that the program's reader cannot read as a design is refused: the
+// stored design and the run stay as they were, and the page says why.
+async function filesThatAreNoDesign(browser) {
+  let noise = 18;
+  const randomBytes = Buffer.alloc(3000, 0).map(() => (noise = (noise * 1103515245 + 12345) >>> 0) >>> 24);
+  const refused = [
+    ['garbage.dat', randomBytes],
+    ['longer.dat', Buffer.from('75,50,20,0,0,0,0,0,0,0,"","","",""\r\n60\r\n', 'latin1')],
+    ['short.dat', Buffer.from('75,50,20', 'latin1')],
+    ['huge.dat', Buffer.alloc(600 * 1024, 0x20)],
+  ];
+  const keys = ['l', '20', 'Enter', 'F7', '@start-again', '1'];
+  const expected = headlessScreen(keys);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    await typeAndCompare(browser, page, keys, expected);
+    const storedBefore = await storedStateFile(page);
+    let notice = await page.evaluate("document.getElementById('notice').textContent");
+    for (const [name, bytes] of refused) {
+      const file = join(workDirectory, name);
+      writeFileSync(file, bytes);
+      await chooseFile(page, file);
+      notice = await nextNotice(page, notice);
+      if (!notice.startsWith(name) || !notice.includes('not loaded')) {
+        throw new Mismatch(`loading ${name} says "${notice}"`);
+      }
+      expectEqualBytes(`padro.dat in local storage after loading ${name}`, await storedStateFile(page), storedBefore);
+      await waitUntilIdle(page);
+      compareCells(`the screen after loading ${name}`, await page.evaluate(readCells), expectedCells(expected.final));
+    }
   } finally {
     await page.send('Page.close').catch(() => {});
   }
@@ -601,6 +656,7 @@ async function main() {
   }
   let failed = 0;
   const attempt = async (name, test) => {
+    if (options.only && !name.includes(options.only)) return;
     try {
       await test();
       console.log(`ok: ${name}`);
@@ -616,6 +672,7 @@ async function main() {
     }
     for (const session of sessions) await attempt(session.name, () => runSession(browser, session));
     await attempt('a design loaded from disk starts a new run with it', () => designLoadedFromDisk(browser));
+    await attempt('a file that is no design is refused', () => filesThatAreNoDesign(browser));
     await attempt('Ctrl+C copies a selection and is the break otherwise; pasted text is typed',
       () => copyingAndPasting(browser));
     await attempt('the screen fits the window and keeps its shape', () => screenFitsTheWindow(browser));
