@@ -38,10 +38,7 @@ class OfferedFile : public FileSystem {
 public:
     explicit OfferedFile(std::string_view bytes) : bytes_(bytes) {}
 
-    std::unique_ptr<InputFile> openForReading(const std::string&) override
-    {
-        return std::make_unique<Input>(bytes_);
-    }
+    std::unique_ptr<InputFile> openForReading(const std::string&) override { return std::make_unique<Input>(bytes_); }
     std::unique_ptr<OutputFile> createForWriting(const std::string&) override
     {
         throw Fault(FaultKind::PermissionDenied);

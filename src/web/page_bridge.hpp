@@ -14,8 +14,8 @@ void velkaro_page_set_characters(const char32_t* unicodeOfCode);
 // Shows the 80 by 30 cells (a code page 437 character and a palette
 // attribute each, row by row), the 16 colours as red, green and blue of
 // 0 to 255, and the cursor (rows and columns from 1).
-void velkaro_page_show(const std::uint8_t* characters, const std::uint8_t* attributes,
-                       const std::uint8_t* paletteRgb, int cursorRow, int cursorColumn, int cursorVisible);
+void velkaro_page_show(const std::uint8_t* characters, const std::uint8_t* attributes, const std::uint8_t* paletteRgb,
+    int cursorRow, int cursorColumn, int cursorVisible);
 
 // The oldest key the page holds for the program: its KeyboardEvent.key in
 // UTF-8 into name, and its modifiers as the return value (bit 0 Ctrl,

@@ -22,10 +22,7 @@ struct DesignFileCase {
     DesignFileVerdict verdict;
 };
 
-std::ostream& operator<<(std::ostream& os, const DesignFileCase& c)
-{
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const DesignFileCase& c) { return os << c.name; }
 
 std::string randomBytes(std::size_t count)
 {
@@ -44,20 +41,19 @@ TEST_P(DesignFileCheck, GivesTheVerdictOfTheStateFileReader)
     EXPECT_EQ(checkDesignFile(GetParam().bytes), GetParam().verdict);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DesignFileCheck,
+INSTANTIATE_TEST_SUITE_P(Files, DesignFileCheck,
     ::testing::ValuesIn(std::vector<DesignFileCase>{
         {"as the program saves it", savedDesign, DesignFileVerdict::Design},
         {"with a line feed for a line end", "75,50,20,0,0,0,0,0,0,0,\"\",\"\",\"\",\"\"\n", DesignFileVerdict::Design},
         {"with texts and an end-of-file mark", "75,50,20,0,0,0,0,0,0,0,\"a\",\"b\",\"\",\"\"\r\n\x1a",
-         DesignFileVerdict::Design},
+            DesignFileVerdict::Design},
         {"empty", "", DesignFileVerdict::Unreadable},
         {"an item short", "75,50,20,0,0,0,0,0,0,0,\"\",\"\",\"\"\r\n", DesignFileVerdict::Unreadable},
         {"a number beyond single precision", "1e39,50,20,0,0,0,0,0,0,0,\"\",\"\",\"\",\"\"\r\n",
-         DesignFileVerdict::Unreadable},
+            DesignFileVerdict::Unreadable},
         {"an item more", savedDesign + "5\r\n", DesignFileVerdict::ItemsBeyondDesign},
         {"longer than the longest design", savedDesign + std::string(DataFiles::longestLine, ' '),
-         DesignFileVerdict::TooLong},
+            DesignFileVerdict::TooLong},
     }),
     [](const ::testing::TestParamInfo<DesignFileCase>& info) {
         std::string name = info.param.name;
