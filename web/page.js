@@ -22,6 +22,7 @@ const VelkaroPage = (function () {
   const endedReason = document.getElementById('run-ended-reason');
   const printedText = document.getElementById('printed');
   const notice = document.getElementById('notice');
+  const saveFailure = document.getElementById('save-failure');
 
   // Keys that are no key to a terminal: it never hears them go down.
   const modifierKeys = new Set([
@@ -40,6 +41,11 @@ const VelkaroPage = (function () {
   let newRunWaiter = null;
   let newRunAsked = false;
   let mainScreenMarked = false;
+
+  // Files the storage refused that this page still reads (a design loaded
+  // while the browser keeps no storage), and the bytes of a refused save.
+  const filesForThisRun = new Map();
+  let unsavedDesign = null;
 
   const printed = [];
   let printedUnshown = '';
@@ -244,6 +250,7 @@ const VelkaroPage = (function () {
   }
 
   function readStored(name) {
+    if (filesForThisRun.has(name)) return filesForThisRun.get(name);
     let text = null;
     try {
       text = window.localStorage.getItem(storagePrefix + name);
@@ -254,14 +261,37 @@ const VelkaroPage = (function () {
     return Uint8Array.from(text, function (character) { return character.charCodeAt(0) & 0xff; });
   }
 
-  function store(name, bytes) {
+  // Tries local storage; a file it refuses is not held anywhere.
+  function writeStored(name, bytes) {
     try {
       window.localStorage.setItem(storagePrefix + name, bytesToStored(bytes));
     } catch (refused) {
       return refused && refused.name === 'QuotaExceededError' ? storageFull : storageRefused;
     }
-    updateStateButtons();
+    filesForThisRun.delete(name);
     return storedWhole;
+  }
+
+  // The program's save. One that the storage refuses faults in the program,
+  // as on a disk that cannot be written, and the previous file stays; the
+  // page says so and keeps the bytes of that save for downloading, so the
+  // design as it was at F7 is not lost.
+  function store(name, bytes) {
+    const outcome = writeStored(name, bytes);
+    if (name === stateFile) {
+      unsavedDesign = outcome === storedWhole ? null : bytes;
+      showSaveFailure(outcome);
+    }
+    updateStateButtons();
+    return outcome;
+  }
+
+  function showSaveFailure(outcome) {
+    saveFailure.hidden = outcome === storedWhole;
+    saveFailure.textContent = outcome === storedWhole ? '' : 'padro.dat was not saved: ' +
+      (outcome === storageFull ? 'the browser\'s storage for this page is full' :
+        'the browser keeps no storage for this page') +
+      '. Download padro.dat keeps the design as it was when F7 was pressed.';
   }
 
   function download(bytes, fileName) {
@@ -274,8 +304,13 @@ const VelkaroPage = (function () {
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 0);
   }
 
+  // The newest design: a save the storage refused, or else the one kept.
+  function designToDownload() {
+    return unsavedDesign || readStored(stateFile);
+  }
+
   function updateStateButtons() {
-    document.getElementById('download-dat').disabled = readStored(stateFile) === null;
+    document.getElementById('download-dat').disabled = designToDownload() === null;
   }
 
   // What the program's own state file reader says of a file offered as
@@ -313,11 +348,15 @@ const VelkaroPage = (function () {
           ', so it was not loaded; the design is as it was.';
         return;
       }
-      if (store(stateFile, bytes) !== storedWhole) {
-        notice.textContent = 'The browser keeps no storage for this page, so ' + file.name + ' cannot be loaded.';
-        return;
+      if (writeStored(stateFile, bytes) === storedWhole) {
+        notice.textContent = 'Loaded ' + file.name + '; a new run has started with it.';
+      } else {
+        // The run reads it all the same; a reload forgets it.
+        filesForThisRun.set(stateFile, bytes);
+        notice.textContent = 'Loaded ' + file.name + ' for this page only (the browser does not store it); ' +
+          'a new run has started with it.';
       }
-      notice.textContent = 'Loaded ' + file.name + '; a new run has started with it.';
+      updateStateButtons();
       if (root.dataset.run === 'ended') {
         startNewRun();
         return;
@@ -385,7 +424,7 @@ const VelkaroPage = (function () {
     onClick('download-prn', function () { download(new Uint8Array(printed), 'padro.prn'); });
     onClick('print', function () { window.print(); });
     onClick('download-dat', function () {
-      const bytes = readStored(stateFile);
+      const bytes = designToDownload();
       if (bytes) download(bytes, stateFile);
     });
     const chooser = document.getElementById('load-dat-file');

@@ -181,13 +181,23 @@ const fixedClockScript = (moment) => `(() => {
   Date.now = () => fixed;
 })();`;
 
-async function openPage(browser, { moment, clearStorage = true } = {}) {
+// Local storage as a browser has it when it is full, or when it keeps
+// none for the page (the storage of a file:// page blocked).
+const storageScripts = {
+  full: `Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.',
+    'QuotaExceededError'); };`,
+  blocked: `Object.defineProperty(window, 'localStorage', { configurable: true,
+    get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); } });`,
+};
+
+async function openPage(browser, { moment, clearStorage = true, storage } = {}) {
   const page = await browser.newPage();
   await page.send('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
   if (moment) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: fixedClockScript(moment) });
   await page.navigate(pageUrl);
-  if (clearStorage) {
-    await page.evaluate('localStorage.clear()');
+  if (clearStorage || storage) {
+    if (clearStorage) await page.evaluate('localStorage.clear()');
+    if (storage) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: storageScripts[storage] });
     await page.reload();
   }
   await waitUntilIdle(page);
@@ -496,6 +506,50 @@ async function filesThatAreNoDesign(browser) {
   }
 }
 
+// With local storage full or blocked, F7's save fails as on a full disk:
+// the screen takes the program's fault path and the run goes on, and the
+// page says so and offers the design as it was at F7 for downloading.
+// With storage blocked a loaded design still starts a run.
+async function savesTheStorageRefuses(browser, storage) {
+  const keys = ['1', '75', 'Enter', 'l', '12', 'Enter', '@check', 'F7'];
+  const expected = headlessScreen([...keys, '@no-storage']);
+  const savedAtF7 = hexToBytes(headlessScreen(keys).files['padro.dat']);
+  const page = await openPage(browser, { moment: expected.clock, storage });
+  try {
+    if (!(await page.evaluate("document.getElementById('download-dat').disabled"))) {
+      throw new Mismatch('Download padro.dat is offered before anything was saved');
+    }
+    await typeAndCompare(browser, page, keys, expected);
+    const message = await page.evaluate(`(() => {
+      const element = document.getElementById('save-failure');
+      return !element || element.hidden || element.getBoundingClientRect().height === 0 ? null : element.textContent;
+    })()`);
+    const reason = storage === 'full' ? 'full' : 'no storage';
+    if (message === null || !message.includes('not saved') || !message.includes(reason)) {
+      throw new Mismatch(`after F7 the page says ${JSON.stringify(message)}`);
+    }
+    if ((await page.evaluate('document.documentElement.dataset.run')) !== 'waiting') {
+      throw new Mismatch('the run did not go on after the failed save');
+    }
+    const downloaded = await download(browser, page, 'download-dat');
+    expectEqualBytes('the downloaded padro.dat', downloaded.bytes, savedAtF7);
+    if (storage === 'blocked') {
+      const design = '60,50,20,0,0,0,0,0,0,0,"","","",""\r\n';
+      const file = join(workDirectory, 'blocked.dat');
+      writeFileSync(file, design, 'latin1');
+      const loaded = headlessScreen(['l', '20', 'Enter', '1', '60', 'Enter', 'F7', '@reload']);
+      await chooseFile(page, file);
+      const notice = await nextNotice(page, '');
+      if (!notice.startsWith('Loaded blocked.dat')) throw new Mismatch(`loading with storage blocked says "${notice}"`);
+      await waitUntilIdle(page);
+      compareCells('the screen after loading with storage blocked', await page.evaluate(readCells),
+        expectedCells(loaded.final));
+    }
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
 // Ctrl+C copies while text of the screen is selected, and is the break
 // otherwise; pasted text is typed, a line end as Enter.
 async function copyingAndPasting(browser) {
@@ -673,6 +727,10 @@ async function main() {
     for (const session of sessions) await attempt(session.name, () => runSession(browser, session));
     await attempt('a design loaded from disk starts a new run with it', () => designLoadedFromDisk(browser));
     await attempt('a file that is no design is refused', () => filesThatAreNoDesign(browser));
+    await attempt('a save into full storage says so and offers the design',
+      () => savesTheStorageRefuses(browser, 'full'));
+    await attempt('with storage blocked a save says so and a loaded design is still read',
+      () => savesTheStorageRefuses(browser, 'blocked'));
     await attempt('Ctrl+C copies a selection and is the break otherwise; pasted text is typed',
       () => copyingAndPasting(browser));
     await attempt('the screen fits the window and keeps its shape', () => screenFitsTheWindow(browser));
