@@ -14,6 +14,12 @@ const VelkaroPage = (function () {
   const storedWhole = 0;
   const storageFull = 1;
   const storageRefused = 2;
+  // The reports are kept for the tab (session storage) so that a reload
+  // finds them; the last so many bytes, from the start of a line.
+  const printedKey = storagePrefix + 'padro.prn';
+  const printedSavedKey = storagePrefix + 'padro.prn.saved';
+  const keptPrintedBytes = 256 * 1024;
+  const lineFeed = 10;
 
   const root = document.documentElement;
   const screenArea = document.getElementById('screen-area');
@@ -48,6 +54,8 @@ const VelkaroPage = (function () {
   let unsavedDesign = null;
 
   const printed = [];
+  let printedSaved = 0;
+  let inputsUnsaved = false;
   let printedUnshown = '';
 
   function setRunState(state) {
@@ -67,7 +75,9 @@ const VelkaroPage = (function () {
   }
 
   function setCharacters(table) {
+    const first = unicodeOf.length === 0;
     unicodeOf = Array.from(table, function (code) { return String.fromCodePoint(code); });
+    if (first) restorePrinted();
   }
 
   function setPalette(palette) {
@@ -158,6 +168,7 @@ const VelkaroPage = (function () {
   }
 
   function queueKey(key) {
+    inputsUnsaved = true;
     typedKeys.push(key);
     wakeForKey();
   }
@@ -236,9 +247,58 @@ const VelkaroPage = (function () {
     if (printedUnshown === '') return;
     printedText.appendChild(document.createTextNode(printedUnshown));
     printedUnshown = '';
+    keepPrinted();
     printedText.scrollTop = printedText.scrollHeight;
     document.getElementById('download-prn').disabled = false;
     document.getElementById('print').disabled = false;
+  }
+
+  function keepPrinted() {
+    let start = Math.max(0, printed.length - keptPrintedBytes);
+    const lineStart = start > 0 ? printed.indexOf(lineFeed, start - 1) + 1 : 0;
+    if (lineStart > 0) start = lineStart;
+    try {
+      window.sessionStorage.setItem(printedKey, bytesToStored(printed.slice(start)));
+      window.sessionStorage.setItem(printedSavedKey, String(Math.max(0, printedSaved - start)));
+    } catch (refused) {
+      // Without storage the reports live as long as the page.
+    }
+  }
+
+  // The reports of this tab before the reload, back in the panel.
+  function restorePrinted() {
+    let text = null;
+    let saved = 0;
+    try {
+      text = window.sessionStorage.getItem(printedKey);
+      saved = Number(window.sessionStorage.getItem(printedSavedKey)) || 0;
+    } catch (refused) {
+      return;
+    }
+    if (!text) return;
+    for (const character of text) print(character.charCodeAt(0) & 0xff);
+    printedSaved = Math.min(saved, printed.length);
+    showPrinted();
+  }
+
+  function markPrintedSaved() {
+    printedSaved = printed.length;
+    keepPrinted();
+  }
+
+  // ---- leaving the page ----
+
+  // Keys typed since the design was last saved, loaded or downloaded (a
+  // save the storage refused leaves them unsaved), or reports neither
+  // downloaded nor printed.
+  function workUnsaved() {
+    return inputsUnsaved || printed.length > printedSaved;
+  }
+
+  function onBeforeUnload(event) {
+    if (!workUnsaved()) return;
+    event.preventDefault();
+    event.returnValue = '';
   }
 
   // ---- files: local storage, a byte a character ----
@@ -280,6 +340,7 @@ const VelkaroPage = (function () {
     const outcome = writeStored(name, bytes);
     if (name === stateFile) {
       unsavedDesign = outcome === storedWhole ? null : bytes;
+      if (outcome === storedWhole) inputsUnsaved = false;
       showSaveFailure(outcome);
     }
     updateStateButtons();
@@ -357,6 +418,7 @@ const VelkaroPage = (function () {
           'a new run has started with it.';
       }
       updateStateButtons();
+      inputsUnsaved = false;
       if (root.dataset.run === 'ended') {
         startNewRun();
         return;
@@ -374,6 +436,8 @@ const VelkaroPage = (function () {
 
   function runEnded(exitStatus) {
     showPrinted();
+    // What was typed is saved (F7) or given up (the break).
+    inputsUnsaved = false;
     if (interrupted) {
       interrupted = false;
       newRunAsked = true;
@@ -421,11 +485,18 @@ const VelkaroPage = (function () {
   }
 
   function wireControls() {
-    onClick('download-prn', function () { download(new Uint8Array(printed), 'padro.prn'); });
+    onClick('download-prn', function () {
+      download(new Uint8Array(printed), 'padro.prn');
+      markPrintedSaved();
+    });
     onClick('print', function () { window.print(); });
+    window.addEventListener('afterprint', markPrintedSaved);
+    window.addEventListener('beforeunload', onBeforeUnload);
     onClick('download-dat', function () {
       const bytes = designToDownload();
-      if (bytes) download(bytes, stateFile);
+      if (!bytes) return;
+      download(bytes, stateFile);
+      inputsUnsaved = false;
     });
     const chooser = document.getElementById('load-dat-file');
     onClick('load-dat', function () { chooser.click(); });

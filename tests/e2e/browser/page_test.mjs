@@ -550,6 +550,49 @@ async function savesTheStorageRefuses(browser, storage) {
   }
 }
 
+// Leaves the page as the reload button does; resolves with the type of the
+// dialog the page raised first (which is dismissed, so the page stays), or
+// null once the page has loaded again without one.
+async function tryToLeave(page) {
+  await page.send('Page.enable');
+  const dialog = page.waitForEvent('Page.javascriptDialogOpening');
+  const loaded = page.waitForEvent('Page.loadEventFired');
+  await page.evaluate('setTimeout(() => location.reload(), 0)');
+  const outcome = await Promise.race([dialog.then((params) => params.type), loaded.then(() => null),
+    new Promise((resolve) => setTimeout(() => resolve('neither'), waitTimeoutMs))]);
+  if (outcome === 'neither') throw new Mismatch('leaving the page neither asked nor reloaded');
+  if (outcome !== null) await page.send('Page.handleJavaScriptDialog', { accept: false });
+  else await waitUntilIdle(page);
+  return outcome;
+}
+
+// The reports outlive a reload; the page asks before it is left while
+// inputs have not been saved or reports not downloaded.
+async function workKeptAndNotLeftSilently(browser) {
+  const keys = ['l', '10', 'Enter', 'F6'];
+  const expected = headlessScreen([...keys, 'F7']);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    for (const token of keys) for (const event of keyEvents(token)) await press(page, event);
+    await page.evaluate('window.notReloaded = true');
+    if ((await tryToLeave(page)) !== 'beforeunload') throw new Mismatch('leaving with inputs unsaved did not ask');
+    await press(page, keyEvents('F7')[0]);
+    if ((await tryToLeave(page)) !== 'beforeunload') throw new Mismatch('leaving with a report unsaved did not ask');
+    if (!(await page.evaluate('window.notReloaded === true'))) throw new Mismatch('the page was left after all');
+    const panel = await page.evaluate("document.getElementById('printed').textContent");
+    if (panel !== headlessPrintedText(expected)) throw new Mismatch(`the report panel shows\n${panel}`);
+    await download(browser, page, 'download-prn');
+    if ((await tryToLeave(page)) !== null) throw new Mismatch('leaving with everything saved asked');
+    const kept = await page.evaluate("document.getElementById('printed').textContent");
+    if (kept !== panel) throw new Mismatch(`after the reload the report panel shows\n${kept}`);
+    const downloaded = await download(browser, page, 'download-prn');
+    expectEqualBytes('padro.prn downloaded after the reload', downloaded.bytes, hexToBytes(expected.printed));
+    if ((await tryToLeave(page)) !== null) throw new Mismatch('leaving with the kept reports downloaded asked');
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
 // Ctrl+C copies while text of the screen is selected, and is the break
 // otherwise; pasted text is typed, a line end as Enter.
 async function copyingAndPasting(browser) {
@@ -731,6 +774,8 @@ async function main() {
       () => savesTheStorageRefuses(browser, 'full'));
     await attempt('with storage blocked a save says so and a loaded design is still read',
       () => savesTheStorageRefuses(browser, 'blocked'));
+    await attempt('the reports outlive a reload, and leaving with work unsaved asks first',
+      () => workKeptAndNotLeftSilently(browser));
     await attempt('Ctrl+C copies a selection and is the break otherwise; pasted text is typed',
       () => copyingAndPasting(browser));
     await attempt('the screen fits the window and keeps its shape', () => screenFitsTheWindow(browser));
