@@ -152,19 +152,28 @@ const VelkaroPage = (function () {
       target instanceof HTMLAnchorElement;
   }
 
+  // Keys the program has no use for that a browser's user reaches for:
+  // full screen, the developer tools, and with Ctrl the zoom (=, +, -, 0),
+  // the address bar (L), finding (F) and pasting (V, so that what is pasted
+  // is typed).
+  const browserFunctionKeys = new Set(['F11', 'F12']);
+  const browserControlKeys = new Set(['=', '+', '-', '0', 'l', 'f', 'v']);
+
   // Which keys are the browser's: those alone that no terminal hears, Alt
   // and Meta combinations, Ctrl+Shift combinations (a terminal emulator
   // keeps those for itself too), Ctrl+C while text is selected (copying),
-  // and Enter or Space on a button. Every other key is the program's, the
-  // function keys included, so F1, F5, F6 and F7 never reach the browser.
+  // the browser's own keys above, and Enter or Space on a button. Every
+  // other key is the program's, the function keys included, so F1, F5, F6
+  // and F7 never reach the browser, not even once the run has ended.
   function belongsToBrowser(event) {
     if (modifierKeys.has(event.key) || event.isComposing) return true;
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
     if ((event.altKey && !altGraph) || event.metaKey) return true;
     if (event.ctrlKey && event.shiftKey) return true;
     if (event.ctrlKey && event.key.toLowerCase() === 'c' && hasSelection()) return true;
-    if (isControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return true;
-    return root.dataset.run === 'ended';
+    if (browserFunctionKeys.has(event.key)) return true;
+    if (event.ctrlKey && !altGraph && browserControlKeys.has(event.key.toLowerCase())) return true;
+    return isControl(event.target) && (event.key === 'Enter' || event.key === ' ');
   }
 
   function queueKey(key) {
@@ -181,9 +190,12 @@ const VelkaroPage = (function () {
     waiter();
   }
 
+  // Between runs the program's keys are kept from the browser all the same
+  // (F5 would reload the page and lose the reports), and go nowhere.
   function onKeyDown(event) {
     if (belongsToBrowser(event)) return;
     event.preventDefault();
+    if (root.dataset.run === 'ended') return;
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
     queueKey({ name: event.key, control: event.ctrlKey && !altGraph, shift: event.shiftKey });
   }

@@ -593,6 +593,66 @@ async function workKeptAndNotLeftSilently(browser) {
   }
 }
 
+const keyLog = `(() => {
+  window.keysSeen = [];
+  window.addEventListener('keydown', (event) => keysSeen.push({ key: event.key, taken: event.defaultPrevented }));
+})()`;
+
+function controlWith(key, code, windowsVirtualKeyCode) {
+  return { key, code, windowsVirtualKeyCode, modifiers: ctrl };
+}
+
+// Once the run has ended the program's keys are still kept from the browser
+// (F5 reloads no page) and go nowhere; the keys the program has no use for
+// that the browser's user needs are the browser's at all times.
+async function keysBetweenRunsAndTheBrowsers(browser) {
+  const programKeys = ['F5', 'F6', 'F1', 'Escape', 'Left', 'x', '5'];
+  const browserKeys = [namedKeys.F11, namedKeys.F12, controlWith('=', 'Equal', 187), controlWith('-', 'Minus', 189),
+    controlWith('0', 'Digit0', 48), controlWith('l', 'KeyL', 76), controlWith('f', 'KeyF', 70)];
+  for (const ending of [['F7'], ['1', '7', 'C-c', 'x']]) {
+    const expected = headlessScreen([...ending, '@start-again', 'l', '@check', '2', 'Enter']);
+    const page = await openPage(browser, { moment: expected.clock });
+    try {
+      await page.evaluate('window.notReloaded = true');
+      await page.evaluate(keyLog);
+      for (const token of ending) for (const event of keyEvents(token)) await press(page, event);
+      for (const token of programKeys) for (const event of keyEvents(token)) await press(page, event);
+      const free = (await page.evaluate('keysSeen')).slice(ending.length).filter((seen) => !seen.taken);
+      if (free.length > 0) throw new Mismatch(`after ${ending.join(' ')} the browser got ${free.map((seen) => seen.key)}`);
+      if (!(await page.evaluate('window.notReloaded === true'))) throw new Mismatch('a key reloaded the page');
+      await page.evaluate("document.getElementById('start-again').click()");
+      await waitUntilIdle(page);
+      await press(page, keyEvents('l')[0]);
+      await page.evaluate('keysSeen.length = 0');
+      for (const event of browserKeys) await press(page, event);
+      const taken = (await page.evaluate('keysSeen')).filter((seen) => seen.taken);
+      if (taken.length > 0) throw new Mismatch(`the browser's keys ${taken.map((seen) => seen.key)} were kept from it`);
+      compareCells("the screen after the browser's keys", await page.evaluate(readCells), expectedCells(expected.checks[0]));
+      for (const token of ['2', 'Enter']) for (const event of keyEvents(token)) await press(page, event);
+      compareCells('the screen of the new run', await page.evaluate(readCells), expectedCells(expected.final));
+    } finally {
+      await page.send('Page.close').catch(() => {});
+    }
+  }
+}
+
+// Ctrl+V pastes, as Ctrl+Shift+V does, and the pasted text is typed.
+async function controlVPastes(browser) {
+  const expected = headlessScreen(['1', '75', 'Enter']);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    await browser.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    await page.evaluate("navigator.clipboard.writeText('75\\n')");
+    await press(page, keyEvents('1')[0]);
+    await press(page, controlWith('v', 'KeyV', 86));
+    await waitUntilIdle(page);
+    compareCells('the screen after 1 and Ctrl+V of 75 and a line end', await page.evaluate(readCells),
+      expectedCells(expected.final));
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
 // Ctrl+C copies while text of the screen is selected, and is the break
 // otherwise; pasted text is typed, a line end as Enter.
 async function copyingAndPasting(browser) {
@@ -776,6 +836,9 @@ async function main() {
       () => savesTheStorageRefuses(browser, 'blocked'));
     await attempt('the reports outlive a reload, and leaving with work unsaved asks first',
       () => workKeptAndNotLeftSilently(browser));
+    await attempt("after the run the program's keys stay kept; the browser's keys are the browser's",
+      () => keysBetweenRunsAndTheBrowsers(browser));
+    await attempt('Ctrl+V pastes', () => controlVPastes(browser));
     await attempt('Ctrl+C copies a selection and is the break otherwise; pasted text is typed',
       () => copyingAndPasting(browser));
     await attempt('the screen fits the window and keeps its shape', () => screenFitsTheWindow(browser));
