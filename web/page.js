@@ -29,6 +29,7 @@ const VelkaroPage = (function () {
   const printedText = document.getElementById('printed');
   const notice = document.getElementById('notice');
   const saveFailure = document.getElementById('save-failure');
+  const announcer = document.getElementById('announcer');
 
   // Keys that are no key to a terminal: it never hears them go down.
   const modifierKeys = new Set([
@@ -40,6 +41,8 @@ const VelkaroPage = (function () {
   let paletteShown = '';
   const rowElements = [];
   const rowsShown = [];
+  const rowTexts = [];
+  let cursorShown = null;
 
   const typedKeys = [];
   let keyWaiter = null;
@@ -123,8 +126,63 @@ const VelkaroPage = (function () {
         String.fromCharCode.apply(null, attributes) + cursorColumn;
       if (signature === rowsShown[row]) continue;
       rowsShown[row] = signature;
+      rowTexts[row] = Array.from(characters, function (code) { return unicodeOf[code]; }).join('');
       drawRow(rowElements[row], characters, attributes, cursorColumn);
     }
+    cursorShown = frame.cursorVisible ? { row: frame.cursorRow - 1, column: frame.cursorColumn - 1 } : null;
+  }
+
+  // ---- what a screen reader is told ----
+
+  // The synthesis panels: rows 14 to 22 of the left half, each arm's label
+  // ("Rt1 =") with its value on the row below, under it.
+  const synthesisRows = { first: 13, last: 21 };
+  const halfWidth = columns / 2;
+  const armLabel = /(R[tp][123]) =/g;
+  const valueReach = 4;
+  const valueWidth = 16;
+  const drawingCharacters = /[\u2500-\u257f]/g;
+  let resultsAnnounced = '';
+  let promptAnnounced = '';
+
+  function synthesisResults() {
+    const found = [];
+    for (let row = synthesisRows.first; row < synthesisRows.last; ++row) {
+      const half = (rowTexts[row] || '').slice(0, halfWidth);
+      const below = (rowTexts[row + 1] || '').slice(0, halfWidth);
+      for (const label of half.matchAll(armLabel)) {
+        const start = Math.max(0, label.index - valueReach);
+        const value = below.slice(start, label.index + valueWidth).replace(drawingCharacters, ' ').trim()
+          .split(/\s{2,}/)[0];
+        if (value) found.push(label[1] + ' ' + value);
+      }
+    }
+    return found.sort().join(', ');
+  }
+
+  // The question on the cursor's row, in the cursor's half, up to its "?".
+  function promptAnswered() {
+    if (!cursorShown) return '';
+    const text = rowTexts[cursorShown.row] || '';
+    const half = cursorShown.column < halfWidth ? text.slice(0, halfWidth) : text.slice(halfWidth);
+    const question = half.indexOf('?');
+    return (question >= 0 ? half.slice(0, question + 1) : half).replace(drawingCharacters, ' ').trim();
+  }
+
+  // Tells the live region what changed since the program last waited.
+  function announceChanges() {
+    const said = [];
+    const results = synthesisResults();
+    if (results !== resultsAnnounced) {
+      resultsAnnounced = results;
+      if (results) said.push('Synthesis: ' + results);
+    }
+    const prompt = promptAnswered();
+    if (prompt !== promptAnnounced) {
+      promptAnnounced = prompt;
+      if (prompt) said.push(prompt);
+    }
+    if (said.length > 0) announcer.textContent = said.join('. ');
   }
 
   // The largest font at which the 80 by 30 cells fit the screen area.
@@ -152,6 +210,26 @@ const VelkaroPage = (function () {
       target instanceof HTMLAnchorElement;
   }
 
+  // Tab is the program's on the screen, so the page has a key of its own,
+  // one the program has no use for, to leave the screen for the buttons;
+  // there Tab moves between them, and the same key, or a click on the
+  // screen, goes back.
+  const leaveScreenKey = 'F2';
+
+  function onScreen() {
+    return !isControl(document.activeElement);
+  }
+
+  function toggleScreenFocus() {
+    if (!onScreen()) {
+      screen.focus();
+      return;
+    }
+    const buttons = document.querySelectorAll('#page button:not([disabled]):not([tabindex="-1"])');
+    const first = Array.from(buttons).find(function (button) { return button.offsetParent !== null; });
+    if (first) first.focus();
+  }
+
   // Keys the program has no use for that a browser's user reaches for:
   // full screen, the developer tools, and with Ctrl the zoom (=, +, -, 0),
   // the address bar (L), finding (F) and pasting (V, so that what is pasted
@@ -162,7 +240,7 @@ const VelkaroPage = (function () {
   // Which keys are the browser's: those alone that no terminal hears, Alt
   // and Meta combinations, Ctrl+Shift combinations (a terminal emulator
   // keeps those for itself too), Ctrl+C while text is selected (copying),
-  // the browser's own keys above, and Enter or Space on a button. Every
+  // the browser's own keys above, and Enter, Space or Tab on a button. Every
   // other key is the program's, the function keys included, so F1, F5, F6
   // and F7 never reach the browser, not even once the run has ended.
   function belongsToBrowser(event) {
@@ -173,7 +251,7 @@ const VelkaroPage = (function () {
     if (event.ctrlKey && event.key.toLowerCase() === 'c' && hasSelection()) return true;
     if (browserFunctionKeys.has(event.key)) return true;
     if (event.ctrlKey && !altGraph && browserControlKeys.has(event.key.toLowerCase())) return true;
-    return isControl(event.target) && (event.key === 'Enter' || event.key === ' ');
+    return isControl(event.target) && (event.key === 'Enter' || event.key === ' ' || event.key === 'Tab');
   }
 
   function queueKey(key) {
@@ -193,6 +271,11 @@ const VelkaroPage = (function () {
   // Between runs the program's keys are kept from the browser all the same
   // (F5 would reload the page and lose the reports), and go nowhere.
   function onKeyDown(event) {
+    if (event.key === leaveScreenKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      toggleScreenFocus();
+      return;
+    }
     if (belongsToBrowser(event)) return;
     event.preventDefault();
     if (root.dataset.run === 'ended') return;
@@ -223,6 +306,7 @@ const VelkaroPage = (function () {
     keyWaiter = wakeUp;
     setRunState('waiting');
     markMainScreen();
+    announceChanges();
   }
 
   function discardKeys() {
@@ -491,8 +575,9 @@ const VelkaroPage = (function () {
   function onClick(id, action) {
     document.getElementById(id).addEventListener('click', function (event) {
       action(event);
-      // Keys go back to the program, not to the button.
-      event.currentTarget.blur();
+      // After a click keys go back to the program, not to the button; a
+      // button pressed from the keyboard keeps the focus.
+      if (event.detail > 0) event.currentTarget.blur();
     });
   }
 

@@ -642,12 +642,134 @@ async function controlVPastes(browser) {
   const page = await openPage(browser, { moment: expected.clock });
   try {
     await browser.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    // The clipboard is written only from a page that has the focus.
+    await page.send('Page.bringToFront');
+    await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
     await page.evaluate("navigator.clipboard.writeText('75\\n')");
     await press(page, keyEvents('1')[0]);
     await press(page, controlWith('v', 'KeyV', 86));
     await waitUntilIdle(page);
     compareCells('the screen after 1 and Ctrl+V of 75 and a line end', await page.evaluate(readCells),
       expectedCells(expected.final));
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// F2, a key the program has no use for, leaves the screen for the buttons,
+// where Tab is the browser's; F2 again goes back, where Tab is the
+// program's. The how-to line says so.
+async function aWayOutOfTheScreen(browser) {
+  const expected = headlessScreen(['@check', 'Tab']);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    const howTo = await page.evaluate("document.getElementById('how-to').textContent");
+    if (!/F2 leaves the screen/.test(howTo.replace(/\s+/g, ' '))) throw new Mismatch(`the how-to line says "${howTo}"`);
+    const focused = "document.activeElement.id || document.activeElement.tagName";
+    const onAButton = 'document.activeElement instanceof HTMLButtonElement';
+    await press(page, namedKeys.F2);
+    if (!(await page.evaluate(onAButton))) throw new Mismatch(`F2 left the focus on ${await page.evaluate(focused)}`);
+    await press(page, namedKeys.F2);
+    if ((await page.evaluate(focused)) !== 'screen') throw new Mismatch('F2 on a button did not go back to the screen');
+    await press(page, namedKeys.F2);
+    const first = await page.evaluate(focused);
+    await press(page, { ...namedKeys.Tab, modifiers: shift });
+    const second = await page.evaluate(focused);
+    if (second === first) throw new Mismatch(`Shift+Tab on ${first} did not move the focus`);
+    compareCells('the screen after Shift+Tab on a button', await page.evaluate(readCells),
+      expectedCells(expected.checks[0]));
+    // A click on the screen goes back too.
+    const box = await page.evaluate("JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect()))");
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await page.send('Input.dispatchMouseEvent', { type, x: box.x + box.width / 2, y: box.y + box.height / 2,
+        button: 'left', clickCount: 1 });
+    }
+    if ((await page.evaluate(focused)) !== 'screen') throw new Mismatch('a click on the screen did not go back to it');
+    await press(page, namedKeys.Tab);
+    compareCells('the screen after Tab on the screen', await page.evaluate(readCells), expectedCells(expected.final));
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// A live region says what changed: the synthesis results, and the prompt
+// of the value being typed.
+async function changesAnnounced(browser) {
+  const keys = ['1', '75', 'Enter', 'l', '10', 'Enter', 'l'];
+  const expected = headlessScreen(keys);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    const announced = [];
+    for (const token of keys) {
+      for (const event of keyEvents(token)) await press(page, event);
+      announced.push(await page.evaluate("document.getElementById('announcer').textContent"));
+    }
+    const live = await page.evaluate("document.getElementById('announcer').getAttribute('aria-live')");
+    if (live !== 'polite') throw new Mismatch(`the announcer is aria-live="${live}"`);
+    const results = ['Rt1 48.63 ohm', 'Rt2 18.08 ohm', 'Rt3 43.03 ohm', 'Rp1 207.43 ohm', 'Rp2 77.11 ohm',
+      'Rp3 87.14 ohm'];
+    const afterLoss = announced[5];
+    const missing = results.filter((result) => !afterLoss.includes(result));
+    if (missing.length > 0) throw new Mismatch(`after L = 10 the announcement "${afterLoss}" lacks ${missing}`);
+    const prompt = expected.final.rows[11].text.trim();
+    if (!prompt.endsWith('?') || !announced[6].includes(prompt)) {
+      throw new Mismatch(`at the prompt "${prompt}" the announcement is "${announced[6]}"`);
+    }
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// The page has an icon of its own, inside it, so none is fetched.
+async function anIconInThePage(browser) {
+  const page = await openPage(browser);
+  try {
+    const icon = await page.evaluate(`(async () => {
+      const link = document.querySelector('link[rel~="icon"]');
+      if (!link) return 'no icon';
+      if (!link.href.startsWith('data:image/')) return 'an icon at ' + link.href;
+      const image = new Image();
+      image.src = link.href;
+      await image.decode().catch(() => {});
+      return image.naturalWidth > 0 ? 'shown' : 'an icon that does not decode';
+    })()`);
+    if (icon !== 'shown') throw new Mismatch(icon);
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// Printed, the page is the report panel, whole, dark on white, with the
+// screen and the controls left out.
+async function reportsPrintReadably(browser) {
+  const page = await openPage(browser);
+  try {
+    for (const token of ['l', '10', 'Enter', 'F5', 'F6', 'F6', 'F6']) {
+      for (const event of keyEvents(token)) await press(page, event);
+    }
+    await page.send('Emulation.setEmulatedMedia', { media: 'print' });
+    const faults = await page.evaluate(`(() => {
+      const faults = [];
+      const rgb = (colour) => (colour.match(/[\\d.]+/g) || []).map(Number);
+      const transparentOrWhite = (colour) => { const [r, g, b, a = 1] = rgb(colour); return a === 0 || (r > 240 && g > 240 && b > 240); };
+      const panel = document.getElementById('printed');
+      for (let element = panel; element; element = element.parentElement) {
+        const background = getComputedStyle(element).backgroundColor;
+        if (!transparentOrWhite(background)) faults.push(element.tagName + '#' + element.id + ' on ' + background);
+      }
+      const [r, g, b] = rgb(getComputedStyle(panel).color);
+      if (r + g + b > 3 * 80) faults.push('the reports in ' + getComputedStyle(panel).color);
+      const box = panel.getBoundingClientRect();
+      if (box.height + 1 < panel.scrollHeight || box.width + 1 < panel.scrollWidth) faults.push('the reports are cut off');
+      for (const id of ['screen-area', 'how-to']) {
+        if (document.getElementById(id).getBoundingClientRect().height > 0) faults.push(id + ' is printed');
+      }
+      for (const button of document.querySelectorAll('button')) {
+        if (button.getBoundingClientRect().height > 0) faults.push('the button ' + button.textContent + ' is printed');
+      }
+      return faults;
+    })()`);
+    if (faults.length > 0) throw new Mismatch(`printed: ${faults.join('; ')}`);
   } finally {
     await page.send('Page.close').catch(() => {});
   }
@@ -839,6 +961,10 @@ async function main() {
     await attempt("after the run the program's keys stay kept; the browser's keys are the browser's",
       () => keysBetweenRunsAndTheBrowsers(browser));
     await attempt('Ctrl+V pastes', () => controlVPastes(browser));
+    await attempt('F2 leaves the screen for the buttons and goes back', () => aWayOutOfTheScreen(browser));
+    await attempt('a live region announces the results and the prompt', () => changesAnnounced(browser));
+    await attempt('the page has an icon of its own', () => anIconInThePage(browser));
+    await attempt('the reports print readably', () => reportsPrintReadably(browser));
     await attempt('Ctrl+C copies a selection and is the break otherwise; pasted text is typed',
       () => copyingAndPasting(browser));
     await attempt('the screen fits the window and keeps its shape', () => screenFitsTheWindow(browser));
