@@ -581,6 +581,18 @@ const VelkaroPage = (function () {
     });
   }
 
+  // A tap on the key bar types its key, as the keyboard would; the focus
+  // stays where it was, so the keyboard's keys still go to the program.
+  function wireKeyBar() {
+    const keyBar = document.getElementById('key-bar');
+    keyBar.addEventListener('pointerdown', function (event) { event.preventDefault(); });
+    keyBar.addEventListener('click', function (event) {
+      const button = event.target.closest('button[data-key]');
+      if (!button || root.dataset.run === 'ended') return;
+      queueKey({ name: button.dataset.key, control: button.hasAttribute('data-control'), shift: false });
+    });
+  }
+
   function wireControls() {
     onClick('download-prn', function () {
       download(new Uint8Array(printed), 'padro.prn');
@@ -602,6 +614,7 @@ const VelkaroPage = (function () {
       chooser.value = '';
     });
     onClick('start-again', startNewRun);
+    wireKeyBar();
     window.addEventListener('keydown', onKeyDown, true);
     window.addEventListener('paste', onPaste, true);
     new ResizeObserver(fitScreen).observe(screenArea);

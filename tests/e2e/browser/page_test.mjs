@@ -775,6 +775,77 @@ async function reportsPrintReadably(browser) {
   }
 }
 
+// The keys of the on-screen key bar, by their KeyboardEvent.key names (u
+// with Ctrl).
+const keyBarKeys = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', 'l', 'm', 't', 'p', 'Enter', 'Backspace',
+  'Escape', 'Tab', 'ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'PageDown', 'F1', 'F5', 'F6', 'F7', 'u'];
+const smallestTapPx = 32;
+const smallestLegibleFontPx = 10;
+
+// On a phone of 390 px upright, the page fits the width, every key of the
+// key bar is there to tap, and the page advises turning the phone; held
+// sideways, the screen's characters are of a legible size. Taps type keys.
+async function aPhoneWithTheKeyBar(browser) {
+  const keys = ['1', '75', 'Enter', 'l', '10', 'Enter', 'F6'];
+  const expected = headlessScreen(keys);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    for (const [width, height] of [[844, 390], [390, 844]]) {
+      await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 3, mobile: true });
+      const layout = await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+        const keys = {};
+        for (const button of document.querySelectorAll('#key-bar button')) {
+          const box = button.getBoundingClientRect();
+          keys[button.dataset.key] = { left: box.left, top: box.top, right: box.right, bottom: box.bottom };
+        }
+        const advice = document.getElementById('turn-advice');
+        resolve({
+          pageWidth: document.documentElement.scrollWidth,
+          screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
+          fontPx: parseFloat(getComputedStyle(document.getElementById('screen')).fontSize),
+          advised: advice !== null && advice.getBoundingClientRect().height > 0,
+          keys,
+        });
+      })))`);
+      const where = `on a phone of ${width} by ${height}`;
+      if (layout.pageWidth > width) throw new Mismatch(`${where} the page is ${layout.pageWidth} px wide`);
+      if (layout.screen.right > width + 0.5) throw new Mismatch(`${where} the screen reaches ${layout.screen.right} px`);
+      for (const key of keyBarKeys) {
+        const box = layout.keys[key];
+        if (!box) throw new Mismatch(`${where} the key bar has no ${key}`);
+        if (box.right > width || box.bottom > height || box.right - box.left < smallestTapPx ||
+            box.bottom - box.top < smallestTapPx) {
+          throw new Mismatch(`${where} the key ${key} is at ${JSON.stringify(box)}`);
+        }
+      }
+      const upright = height > width;
+      if (layout.advised !== upright) throw new Mismatch(`${where} turning the phone is ${upright ? 'not ' : ''}advised`);
+      if (!upright && layout.fontPx < smallestLegibleFontPx) {
+        throw new Mismatch(`${where} the screen's characters are ${layout.fontPx} px`);
+      }
+    }
+    const centres = await page.evaluate(`Object.fromEntries([...document.querySelectorAll('#key-bar button')].map(
+      (button) => { const box = button.getBoundingClientRect(); return [button.dataset.key, [box.x + box.width / 2, box.y + box.height / 2]]; }))`);
+    for (const token of keys) {
+      for (const key of namedKeys[token] ? [namedKeys[token].key] : Array.from(token)) {
+        const [x, y] = centres[key];
+        await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+        await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await waitUntilIdle(page);
+      }
+    }
+    compareCells('the screen after the taps', await page.evaluate(readCells), expectedCells(expected.final));
+    const panel = await page.evaluate("document.getElementById('printed').textContent");
+    if (panel !== headlessPrintedText(expected)) throw new Mismatch(`after F6 tapped the report panel shows\n${panel}`);
+    if (await page.evaluate("document.activeElement.closest('#key-bar') !== null")) {
+      throw new Mismatch('a tap left the focus on the key bar');
+    }
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
 // Ctrl+C copies while text of the screen is selected, and is the break
 // otherwise; pasted text is typed, a line end as Enter.
 async function copyingAndPasting(browser) {
@@ -965,6 +1036,7 @@ async function main() {
     await attempt('a live region announces the results and the prompt', () => changesAnnounced(browser));
     await attempt('the page has an icon of its own', () => anIconInThePage(browser));
     await attempt('the reports print readably', () => reportsPrintReadably(browser));
+    await attempt('on a phone the page fits and the key bar types', () => aPhoneWithTheKeyBar(browser));
     await attempt('Ctrl+C copies a selection and is the break otherwise; pasted text is typed',
       () => copyingAndPasting(browser));
     await attempt('the screen fits the window and keeps its shape', () => screenFitsTheWindow(browser));
