@@ -6,9 +6,12 @@
 #include "platform/system_clock.hpp"
 #include "shell/program.hpp"
 #include "web/browser_terminal.hpp"
+#include "web/design_file_check.hpp"
 #include "web/local_storage_file_system.hpp"
 #include "web/page_bridge.hpp"
 #include "web/page_printer_port.hpp"
+
+#include <emscripten/emscripten.h>
 
 #include <exception>
 #include <iostream>
@@ -38,6 +41,12 @@ int runOnce()
 }
 
 } // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int velkaro_page_check_design(const std::uint8_t* bytes, int length)
+{
+    const std::string_view offered(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    return static_cast<int>(velkaro::checkDesignFile(offered));
+}
 
 int main()
 {

@@ -14,8 +14,8 @@ void velkaro_page_set_characters(const char32_t* unicodeOfCode);
 // Shows the 80 by 30 cells (a code page 437 character and a palette
 // attribute each, row by row), the 16 colours as red, green and blue of
 // 0 to 255, and the cursor (rows and columns from 1).
-void velkaro_page_show(const std::uint8_t* characters, const std::uint8_t* attributes,
-                       const std::uint8_t* paletteRgb, int cursorRow, int cursorColumn, int cursorVisible);
+void velkaro_page_show(const std::uint8_t* characters, const std::uint8_t* attributes, const std::uint8_t* paletteRgb,
+    int cursorRow, int cursorColumn, int cursorVisible);
 
 // The oldest key the page holds for the program: its KeyboardEvent.key in
 // UTF-8 into name, and its modifiers as the return value (bit 0 Ctrl,
@@ -43,4 +43,8 @@ int velkaro_page_store(const char* name, const std::uint8_t* bytes, int length);
 // starts the next one.
 void velkaro_page_run_ended(int exitStatus);
 void velkaro_page_wait_for_new_run();
+
+// Called by the page, never waiting: whether bytes offered as padro.dat are
+// a design, as a DesignFileVerdict (web/design_file_check.hpp).
+int velkaro_page_check_design(const std::uint8_t* bytes, int length);
 }

@@ -12,6 +12,7 @@
 //   @check        records the screen as it stands when the program next waits
 //   @reload       a new run on the same files, with an empty printer
 //   @start-again  a new run on the same files and printer
+//   @no-storage   anywhere: every file written fails, as on a full disk
 
 #include "console/console.hpp"
 #include "console/key.hpp"
@@ -190,7 +191,9 @@ std::vector<Run> parseScript(int argc, char** argv)
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view token = argv[i];
-        if (token == "@check") {
+        if (token == "@no-storage") {
+            continue;
+        } else if (token == "@check") {
             checkNext = true;
         } else if (token == "@reload" || token == "@start-again") {
             runs.back().checkAtEnd = checkNext;
@@ -225,6 +228,9 @@ int main(int argc, char** argv)
     const std::vector<Run> runs = parseScript(argc, argv);
     velkaro::testing::CapturedPrinter printer;
     velkaro::testing::MemoryFileSystem files;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "@no-storage")
+            files.failWritesAfter = 0;
     velkaro::testing::FixedClock clock;
     Json checks = Json::array();
     Json exitStatus = nullptr;

@@ -8,7 +8,9 @@
 // the processor time of an idle page.
 //
 //   node page_test.mjs --site DIR --headless-screen HELPER --work DIR
-//                      [--screenshot FILE]
+//                      [--screenshot FILE] [--only TEXT]
+//
+// --only runs just the tests whose names hold TEXT.
 //
 // Exit status 0 when all pass, 1 when any fails, 77 (skipped) when Chromium
 // cannot start here.
@@ -36,7 +38,7 @@ function parseArguments(argv) {
   }
   for (const needed of ['site', 'headless-screen', 'work']) {
     if (!options[needed]) {
-      console.error(`usage: page_test.mjs --site DIR --headless-screen HELPER --work DIR [--screenshot FILE]`);
+      console.error(`usage: page_test.mjs --site DIR --headless-screen HELPER --work DIR [--screenshot FILE] [--only TEXT]`);
       process.exit(2);
     }
   }
@@ -179,13 +181,23 @@ const fixedClockScript = (moment) => `(() => {
   Date.now = () => fixed;
 })();`;
 
-async function openPage(browser, { moment, clearStorage = true } = {}) {
+// Local storage as a browser has it when it is full, or when it keeps
+// none for the page (the storage of a file:// page blocked).
+const storageScripts = {
+  full: `Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.',
+    'QuotaExceededError'); };`,
+  blocked: `Object.defineProperty(window, 'localStorage', { configurable: true,
+    get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); } });`,
+};
+
+async function openPage(browser, { moment, clearStorage = true, storage } = {}) {
   const page = await browser.newPage();
   await page.send('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
   if (moment) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: fixedClockScript(moment) });
   await page.navigate(pageUrl);
-  if (clearStorage) {
-    await page.evaluate('localStorage.clear()');
+  if (clearStorage || storage) {
+    if (clearStorage) await page.evaluate('localStorage.clear()');
+    if (storage) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: storageScripts[storage] });
     await page.reload();
   }
   await waitUntilIdle(page);
@@ -412,6 +424,26 @@ function headlessPrintedText(expected) {
   return ascii;
 }
 
+async function chooseFile(page, file) {
+  const { root } = await page.send('DOM.getDocument');
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#load-dat-file' });
+  await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+}
+
+// Resolves once the notice beside the controls says something new.
+async function nextNotice(page, before) {
+  return page.evaluate(`new Promise((resolve, reject) => {
+    const started = performance.now();
+    const look = () => {
+      const text = document.getElementById('notice').textContent;
+      if (text !== ${JSON.stringify(before)}) return resolve(text);
+      if (performance.now() - started > ${waitTimeoutMs}) return reject(new Error('no notice came'));
+      setTimeout(look, 5);
+    };
+    look();
+  })`);
+}
+
 async function designLoadedFromDisk(browser) {
   const design = '75,50,20,0,0,0,0,0,0,0,"","","",""\r\n';
   const file = join(workDirectory, 'padro.dat');
@@ -421,9 +453,7 @@ async function designLoadedFromDisk(browser) {
   try {
     // Half-way through an entry, so that the run it ends is one that waits.
     await press(page, keyEvents('l')[0]);
-    const { root } = await page.send('DOM.getDocument');
-    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#load-dat-file' });
-    await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+    await chooseFile(page, file);
     await page.evaluate(`new Promise((resolve, reject) => {
       const started = performance.now();
       const look = () => {
@@ -436,6 +466,381 @@ async function designLoadedFromDisk(browser) {
     })`);
     compareCells('the screen after loading a design', await page.evaluate(readCells), expectedCells(expected.final));
     expectEqualBytes('padro.dat in local storage', await storedStateFile(page), Buffer.from(design, 'latin1'));
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// A file that the program's reader cannot read as a design is refused: the
+// stored design and the run stay as they were, and the page says why.
+async function filesThatAreNoDesign(browser) {
+  let noise = 18;
+  const randomBytes = Buffer.alloc(3000, 0).map(() => (noise = (noise * 1103515245 + 12345) >>> 0) >>> 24);
+  const refused = [
+    ['garbage.dat', randomBytes],
+    ['longer.dat', Buffer.from('75,50,20,0,0,0,0,0,0,0,"","","",""\r\n60\r\n', 'latin1')],
+    ['short.dat', Buffer.from('75,50,20', 'latin1')],
+    ['huge.dat', Buffer.alloc(600 * 1024, 0x20)],
+  ];
+  const keys = ['l', '20', 'Enter', 'F7', '@start-again', '1'];
+  const expected = headlessScreen(keys);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    await typeAndCompare(browser, page, keys, expected);
+    const storedBefore = await storedStateFile(page);
+    let notice = await page.evaluate("document.getElementById('notice').textContent");
+    for (const [name, bytes] of refused) {
+      const file = join(workDirectory, name);
+      writeFileSync(file, bytes);
+      await chooseFile(page, file);
+      notice = await nextNotice(page, notice);
+      if (!notice.startsWith(name) || !notice.includes('not loaded')) {
+        throw new Mismatch(`loading ${name} says "${notice}"`);
+      }
+      expectEqualBytes(`padro.dat in local storage after loading ${name}`, await storedStateFile(page), storedBefore);
+      await waitUntilIdle(page);
+      compareCells(`the screen after loading ${name}`, await page.evaluate(readCells), expectedCells(expected.final));
+    }
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// With local storage full or blocked, F7's save fails as on a full disk:
+// the screen takes the program's fault path and the run goes on, and the
+// page says so and offers the design as it was at F7 for downloading.
+// With storage blocked a loaded design still starts a run.
+async function savesTheStorageRefuses(browser, storage) {
+  const keys = ['1', '75', 'Enter', 'l', '12', 'Enter', '@check', 'F7'];
+  const expected = headlessScreen([...keys, '@no-storage']);
+  const savedAtF7 = hexToBytes(headlessScreen(keys).files['padro.dat']);
+  const page = await openPage(browser, { moment: expected.clock, storage });
+  try {
+    if (!(await page.evaluate("document.getElementById('download-dat').disabled"))) {
+      throw new Mismatch('Download padro.dat is offered before anything was saved');
+    }
+    await typeAndCompare(browser, page, keys, expected);
+    const message = await page.evaluate(`(() => {
+      const element = document.getElementById('save-failure');
+      return !element || element.hidden || element.getBoundingClientRect().height === 0 ? null : element.textContent;
+    })()`);
+    const reason = storage === 'full' ? 'full' : 'no storage';
+    if (message === null || !message.includes('not saved') || !message.includes(reason)) {
+      throw new Mismatch(`after F7 the page says ${JSON.stringify(message)}`);
+    }
+    if ((await page.evaluate('document.documentElement.dataset.run')) !== 'waiting') {
+      throw new Mismatch('the run did not go on after the failed save');
+    }
+    const downloaded = await download(browser, page, 'download-dat');
+    expectEqualBytes('the downloaded padro.dat', downloaded.bytes, savedAtF7);
+    if (storage === 'blocked') {
+      const design = '60,50,20,0,0,0,0,0,0,0,"","","",""\r\n';
+      const file = join(workDirectory, 'blocked.dat');
+      writeFileSync(file, design, 'latin1');
+      const loaded = headlessScreen(['l', '20', 'Enter', '1', '60', 'Enter', 'F7', '@reload']);
+      await chooseFile(page, file);
+      const notice = await nextNotice(page, '');
+      if (!notice.startsWith('Loaded blocked.dat')) throw new Mismatch(`loading with storage blocked says "${notice}"`);
+      await waitUntilIdle(page);
+      compareCells('the screen after loading with storage blocked', await page.evaluate(readCells),
+        expectedCells(loaded.final));
+    }
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// Leaves the page as the reload button does; resolves with the type of the
+// dialog the page raised first (which is dismissed, so the page stays), or
+// null once the page has loaded again without one.
+async function tryToLeave(page) {
+  await page.send('Page.enable');
+  const dialog = page.waitForEvent('Page.javascriptDialogOpening');
+  const loaded = page.waitForEvent('Page.loadEventFired');
+  await page.evaluate('setTimeout(() => location.reload(), 0)');
+  const outcome = await Promise.race([dialog.then((params) => params.type), loaded.then(() => null),
+    new Promise((resolve) => setTimeout(() => resolve('neither'), waitTimeoutMs))]);
+  if (outcome === 'neither') throw new Mismatch('leaving the page neither asked nor reloaded');
+  if (outcome !== null) await page.send('Page.handleJavaScriptDialog', { accept: false });
+  else await waitUntilIdle(page);
+  return outcome;
+}
+
+// The reports outlive a reload; the page asks before it is left while
+// inputs have not been saved or reports not downloaded.
+async function workKeptAndNotLeftSilently(browser) {
+  const keys = ['l', '10', 'Enter', 'F6'];
+  const expected = headlessScreen([...keys, 'F7']);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    for (const token of keys) for (const event of keyEvents(token)) await press(page, event);
+    await page.evaluate('window.notReloaded = true');
+    if ((await tryToLeave(page)) !== 'beforeunload') throw new Mismatch('leaving with inputs unsaved did not ask');
+    await press(page, keyEvents('F7')[0]);
+    if ((await tryToLeave(page)) !== 'beforeunload') throw new Mismatch('leaving with a report unsaved did not ask');
+    if (!(await page.evaluate('window.notReloaded === true'))) throw new Mismatch('the page was left after all');
+    const panel = await page.evaluate("document.getElementById('printed').textContent");
+    if (panel !== headlessPrintedText(expected)) throw new Mismatch(`the report panel shows\n${panel}`);
+    await download(browser, page, 'download-prn');
+    if ((await tryToLeave(page)) !== null) throw new Mismatch('leaving with everything saved asked');
+    const kept = await page.evaluate("document.getElementById('printed').textContent");
+    if (kept !== panel) throw new Mismatch(`after the reload the report panel shows\n${kept}`);
+    const downloaded = await download(browser, page, 'download-prn');
+    expectEqualBytes('padro.prn downloaded after the reload', downloaded.bytes, hexToBytes(expected.printed));
+    if ((await tryToLeave(page)) !== null) throw new Mismatch('leaving with the kept reports downloaded asked');
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+const keyLog = `(() => {
+  window.keysSeen = [];
+  window.addEventListener('keydown', (event) => keysSeen.push({ key: event.key, taken: event.defaultPrevented }));
+})()`;
+
+function controlWith(key, code, windowsVirtualKeyCode) {
+  return { key, code, windowsVirtualKeyCode, modifiers: ctrl };
+}
+
+// Once the run has ended the program's keys are still kept from the browser
+// (F5 reloads no page) and go nowhere; the keys the program has no use for
+// that the browser's user needs are the browser's at all times.
+async function keysBetweenRunsAndTheBrowsers(browser) {
+  const programKeys = ['F5', 'F6', 'F1', 'Escape', 'Left', 'x', '5'];
+  const browserKeys = [namedKeys.F11, namedKeys.F12, controlWith('=', 'Equal', 187), controlWith('-', 'Minus', 189),
+    controlWith('0', 'Digit0', 48), controlWith('l', 'KeyL', 76), controlWith('f', 'KeyF', 70)];
+  for (const ending of [['F7'], ['1', '7', 'C-c', 'x']]) {
+    const expected = headlessScreen([...ending, '@start-again', 'l', '@check', '2', 'Enter']);
+    const page = await openPage(browser, { moment: expected.clock });
+    try {
+      await page.evaluate('window.notReloaded = true');
+      await page.evaluate(keyLog);
+      for (const token of ending) for (const event of keyEvents(token)) await press(page, event);
+      for (const token of programKeys) for (const event of keyEvents(token)) await press(page, event);
+      const free = (await page.evaluate('keysSeen')).slice(ending.length).filter((seen) => !seen.taken);
+      if (free.length > 0) throw new Mismatch(`after ${ending.join(' ')} the browser got ${free.map((seen) => seen.key)}`);
+      if (!(await page.evaluate('window.notReloaded === true'))) throw new Mismatch('a key reloaded the page');
+      await page.evaluate("document.getElementById('start-again').click()");
+      await waitUntilIdle(page);
+      await press(page, keyEvents('l')[0]);
+      await page.evaluate('keysSeen.length = 0');
+      for (const event of browserKeys) await press(page, event);
+      const taken = (await page.evaluate('keysSeen')).filter((seen) => seen.taken);
+      if (taken.length > 0) throw new Mismatch(`the browser's keys ${taken.map((seen) => seen.key)} were kept from it`);
+      compareCells("the screen after the browser's keys", await page.evaluate(readCells), expectedCells(expected.checks[0]));
+      for (const token of ['2', 'Enter']) for (const event of keyEvents(token)) await press(page, event);
+      compareCells('the screen of the new run', await page.evaluate(readCells), expectedCells(expected.final));
+    } finally {
+      await page.send('Page.close').catch(() => {});
+    }
+  }
+}
+
+// Ctrl+V pastes, as Ctrl+Shift+V does, and the pasted text is typed.
+async function controlVPastes(browser) {
+  const expected = headlessScreen(['1', '75', 'Enter']);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    await browser.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    // The clipboard is written only from a page that has the focus.
+    await page.send('Page.bringToFront');
+    await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    await page.evaluate("navigator.clipboard.writeText('75\\n')");
+    await press(page, keyEvents('1')[0]);
+    await press(page, controlWith('v', 'KeyV', 86));
+    await waitUntilIdle(page);
+    compareCells('the screen after 1 and Ctrl+V of 75 and a line end', await page.evaluate(readCells),
+      expectedCells(expected.final));
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// F2, a key the program has no use for, leaves the screen for the buttons,
+// where Tab is the browser's; F2 again goes back, where Tab is the
+// program's. The how-to line says so.
+async function aWayOutOfTheScreen(browser) {
+  const expected = headlessScreen(['@check', 'Tab']);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    const howTo = await page.evaluate("document.getElementById('how-to').textContent");
+    if (!/F2 leaves the screen/.test(howTo.replace(/\s+/g, ' '))) throw new Mismatch(`the how-to line says "${howTo}"`);
+    const focused = "document.activeElement.id || document.activeElement.tagName";
+    const onAButton = 'document.activeElement instanceof HTMLButtonElement';
+    await press(page, namedKeys.F2);
+    if (!(await page.evaluate(onAButton))) throw new Mismatch(`F2 left the focus on ${await page.evaluate(focused)}`);
+    await press(page, namedKeys.F2);
+    if ((await page.evaluate(focused)) !== 'screen') throw new Mismatch('F2 on a button did not go back to the screen');
+    await press(page, namedKeys.F2);
+    const first = await page.evaluate(focused);
+    await press(page, { ...namedKeys.Tab, modifiers: shift });
+    const second = await page.evaluate(focused);
+    if (second === first) throw new Mismatch(`Shift+Tab on ${first} did not move the focus`);
+    compareCells('the screen after Shift+Tab on a button', await page.evaluate(readCells),
+      expectedCells(expected.checks[0]));
+    // A click on the screen goes back too.
+    const box = await page.evaluate("JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect()))");
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await page.send('Input.dispatchMouseEvent', { type, x: box.x + box.width / 2, y: box.y + box.height / 2,
+        button: 'left', clickCount: 1 });
+    }
+    if ((await page.evaluate(focused)) !== 'screen') throw new Mismatch('a click on the screen did not go back to it');
+    await press(page, namedKeys.Tab);
+    compareCells('the screen after Tab on the screen', await page.evaluate(readCells), expectedCells(expected.final));
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// A live region says what changed: the synthesis results, and the prompt
+// of the value being typed.
+async function changesAnnounced(browser) {
+  const keys = ['1', '75', 'Enter', 'l', '10', 'Enter', 'l'];
+  const expected = headlessScreen(keys);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    const announced = [];
+    for (const token of keys) {
+      for (const event of keyEvents(token)) await press(page, event);
+      announced.push(await page.evaluate("document.getElementById('announcer').textContent"));
+    }
+    const live = await page.evaluate("document.getElementById('announcer').getAttribute('aria-live')");
+    if (live !== 'polite') throw new Mismatch(`the announcer is aria-live="${live}"`);
+    const results = ['Rt1 48.63 ohm', 'Rt2 18.08 ohm', 'Rt3 43.03 ohm', 'Rp1 207.43 ohm', 'Rp2 77.11 ohm',
+      'Rp3 87.14 ohm'];
+    const afterLoss = announced[5];
+    const missing = results.filter((result) => !afterLoss.includes(result));
+    if (missing.length > 0) throw new Mismatch(`after L = 10 the announcement "${afterLoss}" lacks ${missing}`);
+    const prompt = expected.final.rows[11].text.trim();
+    if (!prompt.endsWith('?') || !announced[6].includes(prompt)) {
+      throw new Mismatch(`at the prompt "${prompt}" the announcement is "${announced[6]}"`);
+    }
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// The page has an icon of its own, inside it, so none is fetched.
+async function anIconInThePage(browser) {
+  const page = await openPage(browser);
+  try {
+    const icon = await page.evaluate(`(async () => {
+      const link = document.querySelector('link[rel~="icon"]');
+      if (!link) return 'no icon';
+      if (!link.href.startsWith('data:image/')) return 'an icon at ' + link.href;
+      const image = new Image();
+      image.src = link.href;
+      await image.decode().catch(() => {});
+      return image.naturalWidth > 0 ? 'shown' : 'an icon that does not decode';
+    })()`);
+    if (icon !== 'shown') throw new Mismatch(icon);
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// Printed, the page is the report panel, whole, dark on white, with the
+// screen and the controls left out.
+async function reportsPrintReadably(browser) {
+  const page = await openPage(browser);
+  try {
+    for (const token of ['l', '10', 'Enter', 'F5', 'F6', 'F6', 'F6']) {
+      for (const event of keyEvents(token)) await press(page, event);
+    }
+    await page.send('Emulation.setEmulatedMedia', { media: 'print' });
+    const faults = await page.evaluate(`(() => {
+      const faults = [];
+      const rgb = (colour) => (colour.match(/[\\d.]+/g) || []).map(Number);
+      const transparentOrWhite = (colour) => { const [r, g, b, a = 1] = rgb(colour); return a === 0 || (r > 240 && g > 240 && b > 240); };
+      const panel = document.getElementById('printed');
+      for (let element = panel; element; element = element.parentElement) {
+        const background = getComputedStyle(element).backgroundColor;
+        if (!transparentOrWhite(background)) faults.push(element.tagName + '#' + element.id + ' on ' + background);
+      }
+      const [r, g, b] = rgb(getComputedStyle(panel).color);
+      if (r + g + b > 3 * 80) faults.push('the reports in ' + getComputedStyle(panel).color);
+      const box = panel.getBoundingClientRect();
+      if (box.height + 1 < panel.scrollHeight || box.width + 1 < panel.scrollWidth) faults.push('the reports are cut off');
+      for (const id of ['screen-area', 'how-to']) {
+        if (document.getElementById(id).getBoundingClientRect().height > 0) faults.push(id + ' is printed');
+      }
+      for (const button of document.querySelectorAll('button')) {
+        if (button.getBoundingClientRect().height > 0) faults.push('the button ' + button.textContent + ' is printed');
+      }
+      return faults;
+    })()`);
+    if (faults.length > 0) throw new Mismatch(`printed: ${faults.join('; ')}`);
+  } finally {
+    await page.send('Page.close').catch(() => {});
+  }
+}
+
+// The keys of the on-screen key bar, by their KeyboardEvent.key names (u
+// with Ctrl).
+const keyBarKeys = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', 'l', 'm', 't', 'p', 'Enter', 'Backspace',
+  'Escape', 'Tab', 'ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'PageDown', 'F1', 'F5', 'F6', 'F7', 'u'];
+const smallestTapPx = 32;
+const smallestLegibleFontPx = 10;
+
+// On a phone of 390 px upright, the page fits the width, every key of the
+// key bar is there to tap, and the page advises turning the phone; held
+// sideways, the screen's characters are of a legible size. Taps type keys.
+async function aPhoneWithTheKeyBar(browser) {
+  const keys = ['1', '75', 'Enter', 'l', '10', 'Enter', 'F6'];
+  const expected = headlessScreen(keys);
+  const page = await openPage(browser, { moment: expected.clock });
+  try {
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    for (const [width, height] of [[844, 390], [390, 844]]) {
+      await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 3, mobile: true });
+      const layout = await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+        const keys = {};
+        for (const button of document.querySelectorAll('#key-bar button')) {
+          const box = button.getBoundingClientRect();
+          keys[button.dataset.key] = { left: box.left, top: box.top, right: box.right, bottom: box.bottom };
+        }
+        const advice = document.getElementById('turn-advice');
+        resolve({
+          pageWidth: document.documentElement.scrollWidth,
+          screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
+          fontPx: parseFloat(getComputedStyle(document.getElementById('screen')).fontSize),
+          advised: advice !== null && advice.getBoundingClientRect().height > 0,
+          keys,
+        });
+      })))`);
+      const where = `on a phone of ${width} by ${height}`;
+      if (layout.pageWidth > width) throw new Mismatch(`${where} the page is ${layout.pageWidth} px wide`);
+      if (layout.screen.right > width + 0.5) throw new Mismatch(`${where} the screen reaches ${layout.screen.right} px`);
+      for (const key of keyBarKeys) {
+        const box = layout.keys[key];
+        if (!box) throw new Mismatch(`${where} the key bar has no ${key}`);
+        if (box.right > width || box.bottom > height || box.right - box.left < smallestTapPx ||
+            box.bottom - box.top < smallestTapPx) {
+          throw new Mismatch(`${where} the key ${key} is at ${JSON.stringify(box)}`);
+        }
+      }
+      const upright = height > width;
+      if (layout.advised !== upright) throw new Mismatch(`${where} turning the phone is ${upright ? 'not ' : ''}advised`);
+      if (!upright && layout.fontPx < smallestLegibleFontPx) {
+        throw new Mismatch(`${where} the screen's characters are ${layout.fontPx} px`);
+      }
+    }
+    const centres = await page.evaluate(`Object.fromEntries([...document.querySelectorAll('#key-bar button')].map(
+      (button) => { const box = button.getBoundingClientRect(); return [button.dataset.key, [box.x + box.width / 2, box.y + box.height / 2]]; }))`);
+    for (const token of keys) {
+      for (const key of namedKeys[token] ? [namedKeys[token].key] : Array.from(token)) {
+        const [x, y] = centres[key];
+        await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+        await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await waitUntilIdle(page);
+      }
+    }
+    compareCells('the screen after the taps', await page.evaluate(readCells), expectedCells(expected.final));
+    const panel = await page.evaluate("document.getElementById('printed').textContent");
+    if (panel !== headlessPrintedText(expected)) throw new Mismatch(`after F6 tapped the report panel shows\n${panel}`);
+    if (await page.evaluate("document.activeElement.closest('#key-bar') !== null")) {
+      throw new Mismatch('a tap left the focus on the key bar');
+    }
   } finally {
     await page.send('Page.close').catch(() => {});
   }
@@ -601,6 +1006,7 @@ async function main() {
   }
   let failed = 0;
   const attempt = async (name, test) => {
+    if (options.only && !name.includes(options.only)) return;
     try {
       await test();
       console.log(`ok: ${name}`);
@@ -616,6 +1022,21 @@ async function main() {
     }
     for (const session of sessions) await attempt(session.name, () => runSession(browser, session));
     await attempt('a design loaded from disk starts a new run with it', () => designLoadedFromDisk(browser));
+    await attempt('a file that is no design is refused', () => filesThatAreNoDesign(browser));
+    await attempt('a save into full storage says so and offers the design',
+      () => savesTheStorageRefuses(browser, 'full'));
+    await attempt('with storage blocked a save says so and a loaded design is still read',
+      () => savesTheStorageRefuses(browser, 'blocked'));
+    await attempt('the reports outlive a reload, and leaving with work unsaved asks first',
+      () => workKeptAndNotLeftSilently(browser));
+    await attempt("after the run the program's keys stay kept; the browser's keys are the browser's",
+      () => keysBetweenRunsAndTheBrowsers(browser));
+    await attempt('Ctrl+V pastes', () => controlVPastes(browser));
+    await attempt('F2 leaves the screen for the buttons and goes back', () => aWayOutOfTheScreen(browser));
+    await attempt('a live region announces the results and the prompt', () => changesAnnounced(browser));
+    await attempt('the page has an icon of its own', () => anIconInThePage(browser));
+    await attempt('the reports print readably', () => reportsPrintReadably(browser));
+    await attempt('on a phone the page fits and the key bar types', () => aPhoneWithTheKeyBar(browser));
     await attempt('Ctrl+C copies a selection and is the break otherwise; pasted text is typed',
       () => copyingAndPasting(browser));
     await attempt('the screen fits the window and keeps its shape', () => screenFitsTheWindow(browser));
