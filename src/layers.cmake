@@ -30,7 +30,7 @@ velkaro_layer(NAME shell FOLDER fullscreen/shell
   USES console model layout formulas printed_reports state info analysis_level)
 velkaro_layer(NAME platform USES console LIBRARIES ${CURSES_LIBRARIES})
 # The edge of the web page; the page itself builds with Emscripten (web/).
-velkaro_layer(NAME web USES console platform)
+velkaro_layer(NAME web USES console platform model state)
 
 # Numbers as text, the one way both the command line and the exports write
 # them: the shortest round-trip text for machines, engineering notation for
