@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -34,6 +35,9 @@ constexpr int defaultRuns = 21;
 constexpr int sweepLosses = 100'000;
 constexpr double oneDesignTargetMs = 2.0;
 constexpr double sweepTargetDesignsPerSecond = 1e6;
+// A sweep on every core against the same sweep on one, both written to
+// /dev/null, in wall-clock time (the process time grows with the threads).
+constexpr double allCoresTargetSpeedUp = 4.0;
 
 struct Measured {
     double wallMs;    // from the start to the last byte read
@@ -47,7 +51,11 @@ struct BenchFailure : std::runtime_error {
 
 double milliseconds(const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
 
-Measured runOnce(const std::string& velkaro, const std::vector<std::string>& arguments)
+// Where the child's standard output goes: a pipe read here to the last byte,
+// or /dev/null, timed to the child's end.
+enum class Output { Pipe, Discarded };
+
+Measured runOnce(const std::string& velkaro, const std::vector<std::string>& arguments, Output output = Output::Pipe)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -55,7 +63,10 @@ Measured runOnce(const std::string& velkaro, const std::vector<std::string>& arg
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    if (output == Output::Pipe)
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
@@ -87,6 +98,8 @@ Measured runOnce(const std::string& velkaro, const std::vector<std::string>& arg
     rusage usage{};
     if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw BenchFailure("velkaro did not end with status 0");
+    if (output == Output::Discarded)
+        lastByte = Clock::now();
     return {std::chrono::duration<double, std::milli>(lastByte - start).count(),
             milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime), bytes};
 }
@@ -104,12 +117,13 @@ struct Figures {
     std::size_t bytes;
 };
 
-Figures measure(const std::string& velkaro, const std::vector<std::string>& arguments, int runs)
+Figures measure(const std::string& velkaro, const std::vector<std::string>& arguments, int runs,
+    Output output = Output::Pipe)
 {
     std::vector<double> wall, process;
     std::size_t bytes = 0;
     for (int i = 0; i < runs; ++i) {
-        const Measured run = runOnce(velkaro, arguments);
+        const Measured run = runOnce(velkaro, arguments, output);
         wall.push_back(run.wallMs);
         process.push_back(run.processMs);
         bytes = run.bytes;
@@ -125,6 +139,35 @@ void report(const char* what, double figure, const char* unit, const char* targe
         ++misses;
     std::printf("  %-44s %12.3f %-10s target %-12s %s   %s\n", what, figure, unit, target,
                 met ? "PASS" : "MISS  <<<<<<<<", detail.c_str());
+}
+
+// The sweep of 100,000 losses of T and Pi pads as JSON, on one thread and
+// on more, each written to /dev/null.
+void reportSweepOnEveryCore(const std::string& velkaro, int runs)
+{
+    const std::vector<std::string> sweep{
+        "design", "--ro1", "50", "--ro2", "50", "--loss", "0.001:100:0.001", "--type", "t,pi", "--format", "json"};
+    auto withThreads = [&](unsigned threads) {
+        std::vector<std::string> arguments = sweep;
+        if (threads > 0)
+            arguments.insert(arguments.end(), {"--threads", std::to_string(threads)});
+        return measure(velkaro, arguments, runs, Output::Discarded).wallMs;
+    };
+    const double oneThreadMs = withThreads(1);
+    std::printf("  sweep of 100,000 losses, T and Pi, JSON to /dev/null, wall-clock:\n");
+    std::printf("  %-44s %12.3f ms\n", "  1 thread", oneThreadMs);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned threads = 2; threads < cores; threads *= 2) {
+        const double ms = withThreads(threads);
+        const std::string what = "  " + std::to_string(threads) + " threads";
+        std::printf("  %-44s %12.3f ms         speed-up %.2f\n", what.c_str(), ms, oneThreadMs / ms);
+    }
+    const double everyCoreMs = withThreads(0);
+    char detail[160];
+    std::snprintf(detail, sizeof detail, "%.1f ms on one thread, %.1f ms on all %u cores", oneThreadMs, everyCoreMs,
+        cores);
+    report("  every core: speed-up over one thread", oneThreadMs / everyCoreMs, "times", ">= 4",
+        oneThreadMs / everyCoreMs >= allCoresTargetSpeedUp, detail);
 }
 
 } // namespace
@@ -160,7 +203,7 @@ int main(int argc, char** argv)
             // 0.001 to 100 dB in steps of 0.001: 100,000 losses, one T pad each.
             const Figures sweep = measure(velkaro,
                                           {"design", "--ro1", "50", "--ro2", "50", "--loss", "0.001:100:0.001",
-                                           "--type", "t", "--format", format},
+                                           "--type", "t", "--format", format, "--threads", "1"},
                                           runs);
             const double perSecond = sweepLosses / (sweep.processMs / 1e3);
             std::snprintf(detail, sizeof detail, "%.1f ms process, fastest run %.0f designs/s, %.1f MB", sweep.processMs,
@@ -168,6 +211,7 @@ int main(int argc, char** argv)
             const std::string what = std::string("sweep of 100,000 losses, ") + format;
             report(what.c_str(), perSecond, "designs/s", ">= 1e6", perSecond >= sweepTargetDesignsPerSecond, detail);
         }
+        reportSweepOnEveryCore(velkaro, runs);
     } catch (const BenchFailure& failure) {
         std::fprintf(stderr, "velkaro_cli_bench: %s\n", failure.what());
         return benchFailedStatus;

@@ -66,9 +66,10 @@ public:
                 ""));
         addTerminationOptions(command_, terminations_);
         addFormatOption(command_, format_);
+        addThreadsOption(command_, settings_.threads);
         command_.footer("Exit status: 0 when the pad was analysed, 1 when it could not be (an L pad between equal\n"
                         "terminations, a bridged T between unequal ones), 2 for a usage error.");
-        sections_ = addSections(command_);
+        sections_ = addSections(command_, settings_);
         exports_->addOptions(command_);
     }
 
@@ -121,6 +122,7 @@ private:
     std::vector<std::string> words_;
     std::vector<double> ohms_; // each word as it is checked
     Format format_ = Format::Text;
+    RunSettings settings_; // before the sections, which read it
     std::vector<std::unique_ptr<Section>> sections_;
     std::unique_ptr<Exports> exports_ = makeExports();
 };

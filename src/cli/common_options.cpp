@@ -1,5 +1,7 @@
 #include "cli/common_options.hpp"
 
+#include <charconv>
+
 namespace velkaro::cli {
 
 namespace {
@@ -13,6 +15,19 @@ Reading<Format> readFormat(std::string_view word)
     if (word == "csv")
         return Format::Csv;
     return "\"" + std::string(word) + "\" is not a format (text, json or csv)";
+}
+
+// More threads than any machine has cores only cost memory and switching.
+constexpr unsigned mostThreads = 1024;
+
+Reading<unsigned> readThreadCount(std::string_view word)
+{
+    unsigned threads = 0;
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), threads);
+    if (status != std::errc() || end != word.data() + word.size() || threads < 1 || threads > mostThreads)
+        return "\"" + std::string(word) + "\" is not a number of threads (a whole number from 1 to " +
+               std::to_string(mostThreads) + ")";
+    return threads;
 }
 
 } // namespace
@@ -34,6 +49,14 @@ void addFormatOption(CLI::App& command, Format& format)
     command.add_option("--format")->description("text for people (the default), json or csv for programs")
         ->type_name("text|json|csv")
         ->check(readingInto(format, readFormat, ""));
+}
+
+void addThreadsOption(CLI::App& command, unsigned& threads)
+{
+    command.add_option("--threads")
+        ->description("threads for a sweep and a yield run (default: one per core); the output is the same with any")
+        ->type_name("N")
+        ->check(readingInto(threads, readThreadCount, ""));
 }
 
 } // namespace velkaro::cli

@@ -19,6 +19,8 @@ struct Terminations {
 
 void addTerminationOptions(CLI::App& command, Terminations& terminations);
 void addFormatOption(CLI::App& command, Format& format);
+// --threads: how many threads a sweep and a yield run use (0, the default, for one per core).
+void addThreadsOption(CLI::App& command, unsigned& threads);
 
 // A CLI11 check that reads the word with `reader` into `target`, or refuses
 // it with the reader's message.

@@ -143,9 +143,10 @@ public:
     }
 
 
-    void network(const NetworkReport& report) override
+    void networkRendered(std::string_view text) override { sink_.write(text); }
+
+    void renderNetwork(const NetworkReport& report, TextBuffer& out) const override
     {
-        TextBuffer& out = sink_.buffer();
         CsvRow row(out);
         const rf::Pad& pad = report.pad;
         row.plainText(rf::padTypeName(pad.type));
@@ -171,7 +172,6 @@ public:
         for (const CsvField& field : columns_.fieldsOf(report))
             writeField(row, field);
         out.append('\n');
-        sink_.pieceWritten();
     }
 
     void end(const std::vector<std::string>&) override {}

@@ -7,6 +7,7 @@
 #include "cli/common_options.hpp"
 #include "cli/exports.hpp"
 #include "cli/run.hpp"
+#include "cli/sweep_blocks.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -46,12 +47,13 @@ bool applies(rf::PadType type, double ro1, double ro2)
 // designed anew for each further loss of a sweep; the L pad only once.
 class PadsOfEachType {
 public:
-    PadsOfEachType(std::vector<rf::PadType> types, double ro1, double ro2, double lmin)
-        : types_(std::move(types)), pads_(types_.size()), ro1_(ro1), ro2_(ro2), lmin_(lmin)
+    // `lPadDone`: the L pad came with an earlier loss of the sweep.
+    PadsOfEachType(std::vector<rf::PadType> types, double ro1, double ro2, double lmin, bool lPadDone)
+        : types_(std::move(types)), pads_(types_.size()), ro1_(ro1), ro2_(ro2), lmin_(lmin), lPadDone_(lPadDone)
     {
     }
 
-    void designFor(double loss, Run& run)
+    void designFor(double loss, PadDestination& run)
     {
         for (std::size_t i = 0; i < types_.size(); ++i) {
             const rf::PadType type = types_[i];
@@ -81,7 +83,7 @@ private:
     std::vector<rf::PadType> types_;
     std::vector<std::optional<rf::Pad>> pads_;
     double ro1_, ro2_, lmin_;
-    bool lPadDone_ = false;
+    bool lPadDone_;
 };
 
 class DesignCommand : public Command {
@@ -99,8 +101,9 @@ public:
                           ->type_name("TYPES")
                           ->check(readingInto(types_, readTypes, ""));
         addFormatOption(command_, format_);
+        addThreadsOption(command_, settings_.threads);
         command_.footer(designDetails);
-        sections_ = addSections(command_);
+        sections_ = addSections(command_, settings_);
         exports_->addOptions(command_);
     }
 
@@ -111,14 +114,40 @@ public:
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
         const double lmin = rf::minimumLossDb(ro1, ro2).value();
         Run run({"design", ro1, ro2, lmin}, format_, sections_, exports_->wanted() ? exports_.get() : nullptr, out);
-        PadsOfEachType pads(typesToDesign(), ro1, ro2, lmin);
         losses_.replaceMinimum(lmin);
-        for (double loss : losses_.lossesDb)
-            pads.designFor(loss, run);
+        const unsigned threads = threadsToUse(settings_.threads);
+        if (threads > 1 && losses_.lossesDb.size() > lossesPerBlock && run.blocksMayRunAtOnce())
+            designInBlocks(losses_.lossesDb, threads, run);
+        else
+            designInTurn(losses_.lossesDb, run);
         return run.finish();
     }
 
 private:
+    void designInTurn(const std::vector<double>& losses, Run& run) const
+    {
+        PadsOfEachType pads(typesToDesign(), terminations_.ro1, terminations_.ro2, run.minimumLossDb(), false);
+        for (double loss : losses)
+            pads.designFor(loss, run);
+    }
+
+    // The same networks as designInTurn, block by block on several threads:
+    // the L pad comes with the first block only.
+    void designInBlocks(const std::vector<double>& losses, unsigned threads, Run& run) const
+    {
+        const std::vector<rf::PadType> types = typesToDesign();
+        inBlocksOnThreads(
+            losses.size(), lossesPerBlock, threads,
+            [&](std::size_t first, std::size_t count) {
+                SweepBlock block = run.newBlock();
+                PadsOfEachType pads(types, terminations_.ro1, terminations_.ro2, run.minimumLossDb(), first > 0);
+                for (std::size_t i = first; i < first + count; ++i)
+                    pads.designFor(losses[i], block);
+                return block;
+            },
+            [&](SweepBlock&& block) { run.add(std::move(block)); });
+    }
+
     std::vector<rf::PadType> typesToDesign() const
     {
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
@@ -141,6 +170,7 @@ private:
     TypeRequest types_;
     CLI::Option* typeOption_ = nullptr;
     Format format_ = Format::Text;
+    RunSettings settings_; // before the sections, which read it
     std::vector<std::unique_ptr<Section>> sections_;
     std::unique_ptr<Exports> exports_ = makeExports();
 };

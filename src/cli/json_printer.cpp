@@ -141,11 +141,18 @@ public:
         sink_.pieceWritten();
     }
 
-    void network(const NetworkReport& report) override
+    void networkRendered(std::string_view text) override
     {
         TextBuffer& out = sink_.buffer();
-        out.append(first_ ? std::string_view("\n{") : std::string_view(",\n{"));
+        out.append(first_ ? std::string_view("\n") : std::string_view(",\n"));
         first_ = false;
+        out.append(text);
+        sink_.pieceWritten();
+    }
+
+    void renderNetwork(const NetworkReport& report, TextBuffer& out) const override
+    {
+        out.append('{');
         JsonObject network(out);
         const rf::Pad& pad = report.pad;
         network.plainString("type", rf::padTypeName(pad.type));
@@ -172,7 +179,6 @@ public:
         network.number("loss_db", report.analysis.lossDb);
         writeSections(network, report, [](const Figures& section) -> const Group* { return &section.network; });
         out.append('}');
-        sink_.pieceWritten();
     }
 
     void end(const std::vector<std::string>& errors) override

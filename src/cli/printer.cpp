@@ -2,6 +2,13 @@
 
 namespace velkaro::cli {
 
+void Printer::network(const NetworkReport& report)
+{
+    rendered_.clear();
+    renderNetwork(report, rendered_);
+    networkRendered(rendered_.view());
+}
+
 std::unique_ptr<Printer> makePrinter(Format format, OutputSink& sink, const Sections& sections)
 {
     switch (format) {

@@ -22,8 +22,18 @@ class Printer {
 public:
     virtual ~Printer() = default;
     virtual void begin(const RunHeader& header) = 0;
-    virtual void network(const NetworkReport& report) = 0;
+    void network(const NetworkReport& report);
     virtual void end(const std::vector<std::string>& errors) = 0;
+
+    // A network's own text, without what separates it from the network
+    // before; it changes nothing, so a sweep's networks are rendered on
+    // several threads at once and then written in order.
+    virtual void renderNetwork(const NetworkReport& report, TextBuffer& out) const = 0;
+    // Writes a network rendered by renderNetwork in its place in the output.
+    virtual void networkRendered(std::string_view text) = 0;
+
+private:
+    TextBuffer rendered_; // kept from network to network, so a sweep allocates it once
 };
 
 // The sections are those of the run, in the order of NetworkReport::sections.

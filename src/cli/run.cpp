@@ -1,6 +1,7 @@
 #include "cli/run.hpp"
 
 #include "cli/standard_output.hpp"
+#include "cli/sweep_blocks.hpp"
 
 #include <utility>
 
@@ -21,7 +22,8 @@ Sections wantedSections(const std::vector<std::unique_ptr<Section>>& sections)
 
 Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_ptr<Section>>& sections,
     RunObserver* observer, OutputSink& sink)
-    : sections_(wantedSections(sections)),
+    : header_(header),
+      sections_(wantedSections(sections)),
       observer_(observer),
       standardOutput_(sink),
       printer_(makePrinter(format, observer && observer->takesStandardOutput() ? discarded_ : sink, sections_)),
@@ -30,21 +32,44 @@ Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_p
     printer_->begin(header);
 }
 
-void Run::fail(rf::PadType type, const std::string& message)
+std::string padError(rf::PadType type, const std::string& message)
 {
-    std::string error(rf::padTypeName(type));
-    error += " pad: " + message;
-    reportError(error);
-    errors_.push_back(std::move(error));
+    return std::string(rf::padTypeName(type)) + " pad: " + message;
 }
 
-void Run::add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> wantedLossDb)
+void PadDestination::add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> wantedLossDb)
 {
     if (!pad)
         fail(type, pad.error().message);
     else
         add(pad.value(), wantedLossDb);
 }
+
+std::optional<std::string> computeSections(NetworkReport& report, const Sections& sections)
+{
+    report.sections.clear();
+    for (const Section* section : sections)
+        if (std::optional<std::string> refusal = section->refusal(report))
+            return refusal;
+    // The later sections build on the figures of the earlier.
+    for (const Section* section : sections) {
+        rf::Result<Figures> figures = section->compute(report);
+        if (!figures) {
+            report.sections.clear();
+            return figures.error().message;
+        }
+        report.sections.push_back(std::move(figures.value()));
+    }
+    return std::nullopt;
+}
+
+void Run::recordError(std::string error)
+{
+    reportError(error);
+    errors_.push_back(std::move(error));
+}
+
+void Run::fail(rf::PadType type, const std::string& message) { recordError(padError(type, message)); }
 
 void Run::add(rf::Pad& pad, std::optional<double> wantedLossDb)
 {
@@ -56,33 +81,37 @@ void Run::add(rf::Pad& pad, std::optional<double> wantedLossDb)
     std::swap(report_.pad, pad);
     report_.wantedLossDb = wantedLossDb;
     report_.analysis = *analysis;
-    computeSections();
+    if (std::optional<std::string> problem = computeSections(report_, sections_))
+        fail(report_.pad.type, *problem);
     printer_->network(report_);
     if (observer_)
         observer_->network(report_);
     std::swap(report_.pad, pad);
 }
 
-// A network's sections stand or fall together: the later ones build on the
-// figures of the earlier, so one that cannot be worked out leaves the
-// network with none, and its reason is the network's one error.
-void Run::computeSections()
+SweepBlock Run::newBlock() const { return SweepBlock(sections_, *printer_, observer_ != nullptr); }
+
+bool Run::blocksMayRunAtOnce() const
 {
-    report_.sections.clear();
-    for (const Section* section : sections_) {
-        if (const std::optional<std::string> refusal = section->refusal(report_)) {
-            fail(report_.pad.type, *refusal);
-            return;
-        }
-    }
-    for (const Section* section : sections_) {
-        rf::Result<Figures> figures = section->compute(report_);
-        if (!figures) {
-            report_.sections.clear();
-            fail(report_.pad.type, figures.error().message);
-            return;
-        }
-        report_.sections.push_back(std::move(figures.value()));
+    for (const Section* section : sections_)
+        if (section->usesEveryCore())
+            return false;
+    return true;
+}
+
+void Run::add(SweepBlock&& block)
+{
+    const std::string_view text = block.text();
+    std::size_t textStart = 0;
+    for (SweepBlock::Outcome& outcome : block.outcomes()) {
+        if (!outcome.error.empty())
+            recordError(std::move(outcome.error));
+        if (!outcome.made)
+            continue;
+        printer_->networkRendered(text.substr(textStart, outcome.textEnd - textStart));
+        textStart = outcome.textEnd;
+        if (observer_)
+            observer_->network(*outcome.report);
     }
 }
 

@@ -32,28 +32,60 @@ public:
     virtual void finish(OutputSink& standardOutput, std::vector<std::string>& errors) = 0;
 };
 
-class Run {
+// Where the pads of a run go as they are made: the run itself, or a block of
+// a sweep made on a thread of its own (sweep_blocks.hpp).
+class PadDestination {
 public:
-    // `observer` may be null.
-    Run(const RunHeader& header, Format format, const std::vector<std::unique_ptr<Section>>& sections,
-        RunObserver* observer, OutputSink& sink);
+    virtual ~PadDestination() = default;
 
     // A pad made (or refused) for the run, with the loss it was designed for.
     void add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> wantedLossDb);
 
     // A pad made for the run, lent to the report while it is analysed and
     // printed and then given back, so that a sweep can design it anew.
-    void add(rf::Pad& pad, std::optional<double> wantedLossDb);
+    virtual void add(rf::Pad& pad, std::optional<double> wantedLossDb) = 0;
 
     // A pad of the type that could not be made, and why.
-    void fail(rf::PadType type, const std::string& message);
+    virtual void fail(rf::PadType type, const std::string& message) = 0;
+};
+
+// The message for a pad of the type that could not be made.
+std::string padError(rf::PadType type, const std::string& message);
+
+// Works out a network's sections in `report`, which holds its pad and
+// analysis; a network's sections stand or fall together, so on a failure
+// the report has none and the reason is returned.
+std::optional<std::string> computeSections(NetworkReport& report, const Sections& sections);
+
+class SweepBlock;
+
+class Run : public PadDestination {
+public:
+    // `observer` may be null.
+    Run(const RunHeader& header, Format format, const std::vector<std::unique_ptr<Section>>& sections,
+        RunObserver* observer, OutputSink& sink);
+
+    using PadDestination::add;
+    void add(rf::Pad& pad, std::optional<double> wantedLossDb) override;
+    void fail(rf::PadType type, const std::string& message) override;
+
+    // A block of a sweep's networks, made and rendered elsewhere, in its
+    // place in the output.
+    void add(SweepBlock&& block);
+    // What a block made elsewhere needs to make its networks as the run would.
+    SweepBlock newBlock() const;
+    // Whether a sweep may make its blocks on several threads at once: not
+    // when a section already spreads its own work over every core.
+    bool blocksMayRunAtOnce() const;
+    double minimumLossDb() const { return header_.minimumLossDb; }
 
     // Ends the output; allMade or someNotMade.
     int finish();
 
 private:
-    void computeSections();
+    void recordError(std::string error);
 
+    RunHeader header_;
     Sections sections_;
     RunObserver* observer_;
     OutputSink& standardOutput_;

@@ -40,9 +40,19 @@ public:
     // The section's figures for one network, whose report already holds
     // those of the sections before this one; or why they cannot be worked out.
     virtual rf::Result<Figures> compute(const NetworkReport& network) const = 0;
+
+    // Whether its work for one network already spreads over every core, so
+    // that a sweep's networks are better made one after another.
+    virtual bool usesEveryCore() const { return false; }
 };
 
-// Every section, fresh, with its options added to `command`.
-std::vector<std::unique_ptr<Section>> addSections(CLI::App& command);
+// What the whole run is told, beside the sections' own options.
+struct RunSettings {
+    unsigned threads = 0; // --threads: 0 for one per core
+};
+
+// Every section, fresh, with its options added to `command`; `settings`
+// outlives them.
+std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSettings& settings);
 
 } // namespace velkaro::cli

@@ -11,9 +11,9 @@ namespace velkaro::cli {
 std::unique_ptr<Section> makeStandardValuesSection();
 std::unique_ptr<Section> makePowerSection();
 std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance);
-std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance);
+std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance, const RunSettings& settings);
 
-std::vector<std::unique_ptr<Section>> addSections(CLI::App& command)
+std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSettings& settings)
 {
     const auto tolerance = std::make_shared<ToleranceChoice>();
     std::vector<std::unique_ptr<Section>> sections;
@@ -22,7 +22,7 @@ std::vector<std::unique_ptr<Section>> addSections(CLI::App& command)
     sections.push_back(makeStandardValuesSection());
     sections.push_back(makePowerSection());
     sections.push_back(makeWorstCaseSection(tolerance));
-    sections.push_back(makeYieldSection(tolerance));
+    sections.push_back(makeYieldSection(tolerance, settings));
 
     CLI::Option_group* buildable = command.add_option_group("Buildable pad");
     for (const auto& section : sections)

@@ -78,7 +78,9 @@ public:
         sink_.write(out);
     }
 
-    void network(const NetworkReport& report) override
+    void networkRendered(std::string_view text) override { sink_.write(text); }
+
+    void renderNetwork(const NetworkReport& report, TextBuffer& buffer) const override
     {
         std::string out = "\n";
         out.append(rf::padTitle(report.pad.type));
@@ -92,7 +94,7 @@ public:
         for (const Figures& section : report.sections)
             for (const TextItem& item : section.text)
                 appendItem(out, item);
-        sink_.write(out);
+        buffer.append(out);
     }
 
     void end(const std::vector<std::string>&) override {}

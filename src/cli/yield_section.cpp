@@ -35,7 +35,10 @@ std::string percentileColumn(const YieldFigure& figure, int percentile)
 
 class YieldSection : public Section {
 public:
-    explicit YieldSection(SharedTolerance tolerance) : tolerance_(std::move(tolerance)) {}
+    YieldSection(SharedTolerance tolerance, const RunSettings& settings)
+        : tolerance_(std::move(tolerance)), settings_(settings)
+    {
+    }
 
     void addOptions(CLI::App& group) override
     {
@@ -73,6 +76,8 @@ public:
 
     bool wanted() const override { return yield_->count() > 0; }
 
+    bool usesEveryCore() const override { return true; }
+
     CsvColumns csvColumns() const override
     {
         CsvColumns columns{{}, {"yield_builds", "yield_seed"}};
@@ -88,7 +93,7 @@ public:
     {
         const PadAsBuilt built = padAsBuilt(network);
         const rf::YieldRequest request{built.pad.type, built.pad.ro1, built.pad.ro2, built.arms, tolerance_->fraction,
-            choice_.distribution, choice_.builds, choice_.seed, choice_.criteria, choice_.threads};
+            choice_.distribution, choice_.builds, choice_.seed, choice_.criteria, settings_.threads};
         const rf::Result<rf::YieldResult> run = rf::runYield(request);
         if (!run)
             return run.error();
@@ -136,6 +141,7 @@ public:
 
 private:
     SharedTolerance tolerance_;
+    const RunSettings& settings_;
     rf::YieldOptions choice_;
     std::string criteriaText_;
     CLI::Option* yield_ = nullptr;
@@ -144,9 +150,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance)
+std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance, const RunSettings& settings)
 {
-    return std::make_unique<YieldSection>(std::move(tolerance));
+    return std::make_unique<YieldSection>(std::move(tolerance), settings);
 }
 
 } // namespace velkaro::cli

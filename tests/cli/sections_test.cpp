@@ -49,7 +49,8 @@ class EverySection : public ::testing::TestWithParam<SectionCase> {};
 TEST_P(EverySection, FillsEveryColumnItDeclaresForAPadOfFiveResistors)
 {
     CLI::App command;
-    const std::vector<std::unique_ptr<Section>> sections = addSections(command);
+    const RunSettings settings;
+    const std::vector<std::unique_ptr<Section>> sections = addSections(command, settings);
     std::vector<std::string> arguments = GetParam().options;
     std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
     command.parse(arguments);

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""A sweep gives the same bytes with any number of threads: its standard
+output in every format, its messages on standard error, its exit status and
+the files it exports, for sweeps long enough to be made block by block, with
+losses that cannot be made among them, an L pad that comes once, and the
+buildable sections that work out figures for each network.
+
+Usage: sweep_threads_test.py VELKARO
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+SWEEPS = [
+    # Unequal terminations: the losses below Lmin fail, the L pad comes once.
+    ["design", "--ro1", "75", "--ro2", "50", "--loss", "0.1:100:0.1", "--type", "t,pi,l"],
+    ["design", "--ro1", "50", "--ro2", "50", "--loss", "0.5:100:0.5", "--type", "all",
+     "--series", "E24", "--power", "1W", "--tolerance", "1%"],
+    ["design", "--ro1", "600", "--ro2", "50", "--loss", "min,30:40:0.02", "--type", "t,pi"],
+]
+THREADS = ["1", "2", "7"]
+
+
+def run(velkaro, arguments, scratch):
+    result = subprocess.run([velkaro] + arguments, cwd=scratch, capture_output=True, timeout=120)
+    files = {}
+    for name in sorted(os.listdir(scratch)):
+        with open(os.path.join(scratch, name), "rb") as f:
+            # An export names the command that wrote it, --threads and all.
+            files[name] = b"\n".join(line for line in f.read().split(b"\n") if b"--threads" not in line)
+        os.remove(os.path.join(scratch, name))
+    return result.returncode, result.stdout, result.stderr, files
+
+
+def main():
+    velkaro = os.path.abspath(sys.argv[1])
+    failures = 0
+    with tempfile.TemporaryDirectory() as scratch:
+        for sweep in SWEEPS:
+            for output in (["--format", "text"], ["--format", "json"], ["--format", "csv", "--spice", "pads.cir"]):
+                arguments = sweep + output
+                results = {threads: run(velkaro, arguments + ["--threads", threads], scratch) for threads in THREADS}
+                reference = results[THREADS[0]]
+                if not reference[1]:
+                    print("FAIL: no output for", " ".join(arguments))
+                    failures += 1
+                for threads, result in results.items():
+                    if result != reference:
+                        print(f"FAIL: --threads {threads} differs from --threads 1 for", " ".join(arguments))
+                        failures += 1
+    print("sweeps on threads:", "FAILED" if failures else "every output the same")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
