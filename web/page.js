@@ -166,7 +166,8 @@ const VelkaroPage = (function () {
     const text = rowTexts[cursorShown.row] || '';
     const half = cursorShown.column < halfWidth ? text.slice(0, halfWidth) : text.slice(halfWidth);
     const question = half.indexOf('?');
-    return (question >= 0 ? half.slice(0, question + 1) : half).replace(drawingCharacters, ' ').trim();
+    return (question >= 0 ? half.slice(0, question + 1) : half).replace(drawingCharacters, ' ').replace(/\s+/g, ' ')
+      .trim();
   }
 
   // Tells the live region what changed since the program last waited.
