@@ -53,7 +53,7 @@ const VelkaroPage = (function () {
 
   // Files the storage refused that this page still reads (a design loaded
   // while the browser keeps no storage), and the bytes of a refused save.
-  const filesForThisRun = new Map();
+  const filesForThisPage = new Map();
   let unsavedDesign = null;
 
   const printed = [];
@@ -166,7 +166,8 @@ const VelkaroPage = (function () {
     const text = rowTexts[cursorShown.row] || '';
     const half = cursorShown.column < halfWidth ? text.slice(0, halfWidth) : text.slice(halfWidth);
     const question = half.indexOf('?');
-    return (question >= 0 ? half.slice(0, question + 1) : half).replace(drawingCharacters, ' ').trim();
+    return (question >= 0 ? half.slice(0, question + 1) : half).replace(drawingCharacters, ' ').replace(/\s+/g, ' ')
+      .trim();
   }
 
   // Tells the live region what changed since the program last waited.
@@ -406,7 +407,7 @@ const VelkaroPage = (function () {
   }
 
   function readStored(name) {
-    if (filesForThisRun.has(name)) return filesForThisRun.get(name);
+    if (filesForThisPage.has(name)) return filesForThisPage.get(name);
     let text = null;
     try {
       text = window.localStorage.getItem(storagePrefix + name);
@@ -424,7 +425,7 @@ const VelkaroPage = (function () {
     } catch (refused) {
       return refused && refused.name === 'QuotaExceededError' ? storageFull : storageRefused;
     }
-    filesForThisRun.delete(name);
+    filesForThisPage.delete(name);
     return storedWhole;
   }
 
@@ -498,6 +499,10 @@ const VelkaroPage = (function () {
   // that was going on ends unsaved.
   function loadDesign(file) {
     file.slice(0, largestOfferedBytes).arrayBuffer().then(function (buffer) {
+      if (typeof Module._velkaro_page_check_design !== 'function') {
+        notice.textContent = 'The program is still starting; load ' + file.name + ' again in a moment.';
+        return;
+      }
       const bytes = new Uint8Array(buffer);
       const verdict = checkDesign(bytes);
       if (verdict !== designReadable) {
@@ -509,10 +514,13 @@ const VelkaroPage = (function () {
         notice.textContent = 'Loaded ' + file.name + '; a new run has started with it.';
       } else {
         // The run reads it all the same; a reload forgets it.
-        filesForThisRun.set(stateFile, bytes);
+        filesForThisPage.set(stateFile, bytes);
         notice.textContent = 'Loaded ' + file.name + ' for this page only (the browser does not store it); ' +
           'a new run has started with it.';
       }
+      // The loaded design is the design now, rather than a refused save.
+      unsavedDesign = null;
+      showSaveFailure(storedWhole);
       updateStateButtons();
       inputsUnsaved = false;
       if (root.dataset.run === 'ended') {

@@ -4,8 +4,12 @@
 // character and colour for colour, against what the headless console shows
 // for the same keys (velkaro_headless_screen). It also checks that the design
 // survives a reload, that the reports arrive in the panel and download with
-// the right bytes, and it prints the start-up time, the size of the page and
-// the processor time of an idle page.
+// the right bytes, and how the page meets what a browser and its user do:
+// files that are no design, storage full or blocked, leaving with work
+// unsaved, the keys that are the browser's, pasting, the way out of the
+// screen, the live region, the icon, printing, and a phone's screen and
+// key bar. It prints the start-up time, the size of the page and the
+// processor time of an idle page.
 //
 //   node page_test.mjs --site DIR --headless-screen HELPER --work DIR
 //                      [--screenshot FILE] [--only TEXT]
