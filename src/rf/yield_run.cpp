@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <thread>
 
 namespace velkaro::rf {
@@ -250,10 +252,74 @@ RankedBin locate(const std::uint64_t* histogram, std::uint64_t rank)
     return {histogramBins - 1, rank - below}; // not reached: the counts add up to every build
 }
 
-struct Collecting {
-    // Per figure and wanted bin, the builds in that bin.
-    std::array<std::array<std::vector<double>, reportedPercentiles.size()>, figureCount> kept;
+// A figure as an unsigned number in the same order (the bit pattern of the
+// double, negatives turned round): a run of values is then a run of
+// integers that can be split evenly down to a single value.
+std::uint64_t orderedKey(double value)
+{
+    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return bits & sign ? ~bits : bits | sign;
+}
+
+double fromOrderedKey(std::uint64_t key)
+{
+    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    return std::bit_cast<double>(key & sign ? key & ~sign : ~key);
+}
+
+constexpr std::uint64_t noKey = std::numeric_limits<std::uint64_t>::max();
+
+// The builds of one wanted bin: the figures themselves when the bin is
+// small enough to keep, and in any case the least and greatest of them.
+struct BinContents {
+    bool keeps = false;
+    std::vector<double> kept;
+    std::uint64_t lowest = noKey;
+    std::uint64_t highest = 0;
+
+    void take(double value)
+    {
+        const std::uint64_t key = orderedKey(value);
+        lowest = std::min(lowest, key);
+        highest = std::max(highest, key);
+        if (keeps)
+            kept.push_back(value);
+    }
 };
+
+struct Collecting {
+    // Per figure and wanted bin.
+    std::array<std::array<BinContents, reportedPercentiles.size()>, figureCount> bins;
+};
+
+// The wanted build's figure is one of those whose keys lie in [low, high]:
+// the rank-th smallest of the `count` builds there.
+struct Narrowing {
+    std::size_t figure;
+    std::size_t percentile;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t rank;
+    std::uint64_t count;
+
+    std::uint64_t keysPerBin() const { return (high - low) / histogramBins + 1; }
+};
+
+// A pass's view of one narrowing: its builds counted into bins of its keys,
+// or kept whole when there are few enough.
+struct NarrowingPass {
+    std::vector<std::uint64_t> histogram;
+    std::vector<double> kept;
+};
+
+// The figure of rank `rank` (1-based) among values, which it reorders.
+double nthOf(std::vector<double>& values, std::uint64_t rank)
+{
+    const auto nth = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+    std::nth_element(values.begin(), nth, values.end());
+    return *nth;
+}
 
 // For each figure and bin, which of the figure's wanted bins it is, if any.
 constexpr std::uint8_t notWanted = 0xff;
@@ -326,28 +392,109 @@ Result<YieldResult> runYield(const YieldRequest& request)
         for (std::size_t p = 0; p < reportedPercentiles.size(); ++p)
             if ((*slots)[figure][wanted[figure][p].bin] == notWanted)
                 (*slots)[figure][wanted[figure][p].bin] = static_cast<std::uint8_t>(p);
+    // Only as many builds are kept as the request allows, figure by figure.
+    Collecting blank;
+    std::uint64_t keeping = 0;
+    for (std::size_t figure = 0; figure < figureCount; ++figure)
+        for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {
+            const std::uint8_t slot = (*slots)[figure][wanted[figure][p].bin];
+            BinContents& contents = blank.bins[figure][slot];
+            const std::uint64_t count = total.histogram[figure * histogramBins + wanted[figure][p].bin];
+            if (!contents.keeps && keeping + count <= request.keptBuilds) {
+                contents.keeps = true;
+                keeping += count;
+            }
+        }
     std::vector<Collecting> collected = overAllBlocks(
-        request.builds, threads, Collecting{}, [&](std::uint64_t block, std::uint64_t count, Collecting& collecting) {
+        request.builds, threads, blank, [&](std::uint64_t block, std::uint64_t count, Collecting& collecting) {
             drawer.drawBlock(block, count, [&](const BuildFigures& build) {
                 for (std::size_t figure = 0; figure < figureCount; ++figure) {
                     std::uint8_t slot = (*slots)[figure][binnings[figure].bin(build[figure])];
                     if (slot != notWanted)
-                        collecting.kept[figure][slot].push_back(build[figure]);
+                        collecting.bins[figure][slot].take(build[figure]);
                 }
             });
         });
 
     std::array<PercentileValues, figureCount> linear{};
+    std::vector<Narrowing> narrowings;
     for (std::size_t figure = 0; figure < figureCount; ++figure)
         for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {
-            std::uint8_t slot = (*slots)[figure][wanted[figure][p].bin];
+            const RankedBin& where = wanted[figure][p];
+            const std::uint8_t slot = (*slots)[figure][where.bin];
             std::vector<double> bin;
-            for (Collecting& part : collected)
-                bin.insert(bin.end(), part.kept[figure][slot].begin(), part.kept[figure][slot].end());
-            auto nth = bin.begin() + static_cast<std::ptrdiff_t>(wanted[figure][p].rankInBin - 1);
-            std::nth_element(bin.begin(), nth, bin.end());
-            linear[figure][p] = *nth;
+            std::uint64_t lowest = noKey, highest = 0;
+            for (Collecting& part : collected) {
+                const BinContents& contents = part.bins[figure][slot];
+                bin.insert(bin.end(), contents.kept.begin(), contents.kept.end());
+                lowest = std::min(lowest, contents.lowest);
+                highest = std::max(highest, contents.highest);
+            }
+            if (blank.bins[figure][slot].keeps)
+                linear[figure][p] = nthOf(bin, where.rankInBin);
+            else if (lowest == highest) // every build of the bin has the same figure
+                linear[figure][p] = fromOrderedKey(lowest);
+            else
+                narrowings.push_back(
+                    {figure, p, lowest, highest, where.rankInBin, total.histogram[figure * histogramBins + where.bin]});
         }
+
+    // Bins too full to keep: each pass splits what is left of each into
+    // histogramBins runs of keys and follows the run that holds its rank,
+    // until a run holds one value or is small enough to keep.
+    while (!narrowings.empty()) {
+        std::vector<NarrowingPass> passBlank(narrowings.size());
+        std::uint64_t kept = 0;
+        std::vector<bool> keeps(narrowings.size());
+        for (std::size_t n = 0; n < narrowings.size(); ++n) {
+            keeps[n] = kept + narrowings[n].count <= request.keptBuilds;
+            if (keeps[n])
+                kept += narrowings[n].count;
+            else
+                passBlank[n].histogram.assign(histogramBins, 0);
+        }
+        std::vector<std::vector<NarrowingPass>> passes = overAllBlocks(request.builds, threads, passBlank,
+            [&](std::uint64_t block, std::uint64_t count, std::vector<NarrowingPass>& pass) {
+                drawer.drawBlock(block, count, [&](const BuildFigures& build) {
+                    for (std::size_t n = 0; n < narrowings.size(); ++n) {
+                        const Narrowing& narrowing = narrowings[n];
+                        const std::uint64_t key = orderedKey(build[narrowing.figure]);
+                        if (key < narrowing.low || key > narrowing.high)
+                            continue;
+                        if (keeps[n])
+                            pass[n].kept.push_back(build[narrowing.figure]);
+                        else
+                            ++pass[n].histogram[(key - narrowing.low) / narrowing.keysPerBin()];
+                    }
+                });
+            });
+        std::vector<Narrowing> narrower;
+        for (std::size_t n = 0; n < narrowings.size(); ++n) {
+            Narrowing narrowing = narrowings[n];
+            if (keeps[n]) {
+                std::vector<double> values;
+                for (std::vector<NarrowingPass>& pass : passes)
+                    values.insert(values.end(), pass[n].kept.begin(), pass[n].kept.end());
+                linear[narrowing.figure][narrowing.percentile] = nthOf(values, narrowing.rank);
+                continue;
+            }
+            std::vector<std::uint64_t> histogram(histogramBins);
+            for (const std::vector<NarrowingPass>& pass : passes)
+                for (std::size_t bin = 0; bin < histogramBins; ++bin)
+                    histogram[bin] += pass[n].histogram[bin];
+            const RankedBin where = locate(histogram.data(), narrowing.rank);
+            const std::uint64_t width = narrowing.keysPerBin();
+            narrowing.low += where.bin * width;
+            narrowing.high = narrowing.high - narrowing.low < width ? narrowing.high : narrowing.low + width - 1;
+            narrowing.rank = where.rankInBin;
+            narrowing.count = histogram[where.bin];
+            if (narrowing.low == narrowing.high)
+                linear[narrowing.figure][narrowing.percentile] = fromOrderedKey(narrowing.low);
+            else
+                narrower.push_back(narrowing);
+        }
+        narrowings = std::move(narrower);
+    }
 
     YieldResult result{request.builds, request.seed, {}, {}, {}, std::nullopt};
     for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {

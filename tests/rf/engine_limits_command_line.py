@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""The engine at the edges of double precision, as the command line meets
+it: the real binary, its JSON read by a JSON parser, its exit statuses and
+what a run costs in memory.
+
+    engine_limits_command_line.py PATH-TO-VELKARO
+"""
+
+import json
+import math
+import resource
+import subprocess
+import sys
+import unittest
+
+VELKARO = None
+
+
+def run(*arguments):
+    return subprocess.run([VELKARO, *arguments], capture_output=True, text=True, timeout=300)
+
+
+def document(*arguments):
+    result = run(*arguments, "--format", "json")
+    assert result.returncode == 0, result.stderr
+    return json.loads(result.stdout, parse_constant=lambda name: math.nan)
+
+
+def peak_kilobytes_of(*arguments):
+    """The largest resident size of a run on its own (a child of a child, so
+    that no earlier run's peak is counted)."""
+    script = ("import resource, subprocess, sys\n"
+              "subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)\n"
+              "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
+    result = subprocess.run([sys.executable, "-c", script, VELKARO, *arguments], capture_output=True, text=True,
+                            timeout=300, check=True)
+    return int(result.stdout)
+
+
+class TheYieldRunsMemory(unittest.TestCase):
+    # A usual run of ten million builds keeps about 10 MB.
+    BOUND_KB = 150_000
+
+    def test_stays_bounded_when_every_build_is_the_same(self):
+        # Keeping every build would take 480 MB.
+        peak = peak_kilobytes_of("design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t",
+                                 "--tolerance", "1e-300%", "--yield", "2e7")
+        self.assertLess(peak, self.BOUND_KB)
+
+
+if __name__ == "__main__":
+    VELKARO = sys.argv.pop(1)
+    unittest.main()
