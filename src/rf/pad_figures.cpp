@@ -17,32 +17,17 @@ bool allBought(std::span<const double> ohms)
 
 } // namespace
 
-double reflectionMagnitude(double ri, double ro)
+PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<const double> ohms)
 {
-    if (std::isinf(ri))
-        return 1;
-    return std::fabs(ri - ro) / (ri + ro);
-}
-
-PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<const double> r)
-{
-    switch (type) {
-    case PadType::T: return tClosedForm(ro1, ro2, r[0], r[1], r[2]);
-    case PadType::H: return tClosedForm(ro1, ro2, r[0] + r[1], r[2] + r[3], r[4]);
-    case PadType::L:
-        // The series arm sits on the side of the larger termination.
-        return ro1 > ro2 ? tClosedForm(ro1, ro2, r[0], 0, r[1]) : tClosedForm(ro1, ro2, 0, r[0], r[1]);
-    case PadType::Pi: return piClosedForm(ro1, ro2, r[0], r[1], r[2]);
-    case PadType::O: return piClosedForm(ro1, ro2, r[0], r[1], r[2] + r[3]);
-    case PadType::BridgedT: return bridgedTClosedForm(ro1, ro2, r[0], r[1], r[2], r[3]);
-    }
-    return tClosedForm(ro1, ro2, r[0], r[1], r[2]);
+    const PadDescription& description = describe(type);
+    return closedFormFigures(description.closedForm, ro1, ro2, closedFormArmsOf(description, ro1, ro2, ohms.data()));
 }
 
 Result<PadFigures> padFigures(PadType type, double ro1, double ro2, std::span<const double> ohms)
 {
-    if (ohms.size() == resistorOrder(type).size() && allBought(ohms) && isPositiveFinite(ro1) &&
-        isPositiveFinite(ro2) && !(type == PadType::L && ro1 == ro2))
+    if (auto problem = terminationProblem(type, ro1, ro2))
+        return *problem;
+    if (ohms.size() == describe(type).circuit.placements.size() && allBought(ohms))
         return closedFormFigures(type, ro1, ro2, ohms);
 
     Result<Pad> pad = makePad(type, ro1, ro2, std::vector<double>(ohms.begin(), ohms.end()));

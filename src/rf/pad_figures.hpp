@@ -2,12 +2,14 @@
 // The three figures a built pad is judged by, the resistance seen into each
 // port and the ratio of the power available from the source to the power
 // delivered to the load, worked out fast enough for millions of builds a
-// second. Each type has its closed form (the T, H and L share the T's, the
-// Pi and O the Pi's, the bridged T eliminates its middle node); the tests
-// hold every one against the engine's nodal analysis. Arms that are not a
-// positive finite number (a short or an open) go to the nodal analysis.
+// second. Each type's description names its closed form (the T, H and L
+// share the T's, the Pi and O the Pi's, the bridged T eliminates its middle
+// node) and how its resistors make that form's arms; the tests hold every
+// type against the engine's nodal analysis. Arms that are not a positive
+// finite number (a short or an open) go to the nodal analysis.
 
 #include "rf/pad.hpp"
+#include "rf/pad_description.hpp"
 
 #include <array>
 #include <span>
@@ -20,17 +22,16 @@ struct PadFigures {
     double lossRatio; // available over delivered power, >= 1; +infinity when nothing arrives
 };
 
-// |Ri - Ro| / (Ri + Ro); 1 for an open port.
-double reflectionMagnitude(double ri, double ro);
+// The reflection (Ri - Ro) / (Ri + Ro) of a port seen as Ri from its
+// termination Ro; 1 for an open port.
+inline double signedReflection(double ri, double ro) { return std::isinf(ri) ? 1 : (ri - ro) / (ri + ro); }
+inline double reflectionMagnitude(double ri, double ro) { return std::fabs(signedReflection(ri, ro)); }
 
 // The figures in decibels, as they are reported: the loss from the ratio of
 // available to delivered power, a return loss from a reflection magnitude
 // (+infinity for a perfect match).
 inline double lossDbFromRatio(double lossRatio) { return 10 * std::log10(lossRatio); }
 inline double returnLossDbFromReflection(double reflection) { return -20 * std::log10(reflection); }
-
-// The most resistors any type has (the H pad's five).
-inline constexpr std::size_t maxResistors = 5;
 
 // The closed forms, inline so that the yield run's loops over many builds
 // compile to straight arithmetic.
@@ -82,6 +83,19 @@ inline PadFigures bridgedTClosedForm(double ro1, double ro2, double r1, double r
     double sourceOverLoad = determinant / (-y12 * gs);
     double lossRatio = sourceOverLoad * sourceOverLoad * ro2 / (4 * ro1);
     return {ri1, ri2, lossRatio};
+}
+
+// The figures of the closed form with these arms (in the form's order; a
+// short, 0, only where the form's type has none).
+inline PadFigures closedFormFigures(ClosedForm form, double ro1, double ro2,
+                                    const std::array<double, maxClosedFormArms>& a)
+{
+    switch (form) {
+    case ClosedForm::T: return tClosedForm(ro1, ro2, a[0], a[1], a[2]);
+    case ClosedForm::Pi: return piClosedForm(ro1, ro2, a[0], a[1], a[2]);
+    case ClosedForm::BridgedT: return bridgedTClosedForm(ro1, ro2, a[0], a[1], a[2], a[3]);
+    }
+    return tClosedForm(ro1, ro2, a[0], a[1], a[2]);
 }
 
 // The figures of a pad of the type between ro1 and ro2 with these resistors

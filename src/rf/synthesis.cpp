@@ -14,6 +14,7 @@
 #include "rf/pad.hpp"
 
 #include "rf/messages.hpp"
+#include "rf/pad_description.hpp"
 #include "rf/topology.hpp"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ namespace {
 // sweep designs a million of them.
 class Arms {
 public:
-    static constexpr std::size_t most = 5; // the H pad's five
+    static constexpr std::size_t most = maxResistors;
     Arms(std::initializer_list<double> values) : count_(std::min(values.size(), most))
     {
         std::copy_n(values.begin(), count_, values_.begin());

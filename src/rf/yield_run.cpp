@@ -42,25 +42,23 @@ constexpr std::size_t batchSize = 128;
 // for the bridged T), one row per arm, one column per build of the batch.
 struct Batch {
     std::array<std::array<double, batchSize>, maxResistors> resistor;
-    std::array<std::array<double, batchSize>, 4> arm;
+    std::array<std::array<double, batchSize>, maxClosedFormArms> arm;
     std::array<std::array<double, batchSize>, figureCount> figure;
 };
-
-enum class Family { T, Pi, BridgedT, Nodal };
 
 // Draws builds of the pad: the parts of each arm within their tolerance.
 class BuildDrawer {
 public:
-    explicit BuildDrawer(const YieldRequest& request) : request_(request)
+    explicit BuildDrawer(const YieldRequest& request)
+        : request_(request),
+          description_(describe(request.type)),
+          closedFormArms_(description_.between(request.ro1, request.ro2).closedFormArms)
     {
-        bool bought = request.ro1 != request.ro2 || request.type != PadType::L;
+        bool bought = true;
         for (const ArmBuild& arm : request.arms)
             for (double part : arm.parts())
                 bought = bought && isBought(part);
-        family_ = !bought ? Family::Nodal
-                  : request.type == PadType::Pi || request.type == PadType::O ? Family::Pi
-                  : request.type == PadType::BridgedT                         ? Family::BridgedT
-                                                                              : Family::T;
+        closedForm_ = bought ? std::optional<ClosedForm>(description_.closedForm) : std::nullopt;
     }
 
     // Calls take(figures) for each build of the block, in order.
@@ -102,35 +100,16 @@ private:
         return arm.connection == Connection::Series ? first + second : first * second / (first + second);
     }
 
-    // The closed form's arms from the pad's resistors: the H and O add the
-    // halves of a split arm, the L is a T with a short where it has no arm.
+    // The closed form's arms from the pad's resistors, as its type's
+    // description adds them.
     void toClosedFormArms(Batch& batch, std::size_t size) const
     {
-        auto& r = batch.resistor;
-        auto& arm = batch.arm;
-        for (std::size_t i = 0; i < size; ++i) {
-            switch (request_.type) {
-            case PadType::H:
-                arm[0][i] = r[0][i] + r[1][i];
-                arm[1][i] = r[2][i] + r[3][i];
-                arm[2][i] = r[4][i];
-                break;
-            case PadType::O:
-                arm[0][i] = r[0][i];
-                arm[1][i] = r[1][i];
-                arm[2][i] = r[2][i] + r[3][i];
-                break;
-            case PadType::L: {
-                bool seriesAtPort1 = request_.ro1 > request_.ro2;
-                arm[0][i] = seriesAtPort1 ? r[0][i] : 0;
-                arm[1][i] = seriesAtPort1 ? 0 : r[0][i];
-                arm[2][i] = r[1][i];
-                break;
-            }
-            default:
-                for (std::size_t a = 0; a < request_.arms.size(); ++a)
-                    arm[a][i] = r[a][i];
-            }
+        for (std::size_t a = 0; a < maxClosedFormArms; ++a) {
+            std::fill_n(batch.arm[a].begin(), size, 0.0);
+            for (int r : closedFormArms_[a])
+                if (r != noResistor)
+                    for (std::size_t i = 0; i < size; ++i)
+                        batch.arm[a][i] += batch.resistor[static_cast<std::size_t>(r)][i];
         }
     }
 
@@ -140,8 +119,8 @@ private:
         double ro1 = request_.ro1, ro2 = request_.ro2;
         for (std::size_t i = 0; i < size; ++i) {
             PadFigures figures = closedForm(i);
-            batch.figure[Reflection1][i] = std::fabs(figures.ri1 - ro1) / (figures.ri1 + ro1);
-            batch.figure[Reflection2][i] = std::fabs(figures.ri2 - ro2) / (figures.ri2 + ro2);
+            batch.figure[Reflection1][i] = reflectionMagnitude(figures.ri1, ro1);
+            batch.figure[Reflection2][i] = reflectionMagnitude(figures.ri2, ro2);
             batch.figure[LossRatio][i] = figures.lossRatio;
         }
     }
@@ -150,22 +129,7 @@ private:
     {
         double ro1 = request_.ro1, ro2 = request_.ro2;
         const auto& a = batch.arm;
-        switch (family_) {
-        case Family::T:
-            toClosedFormArms(batch, size);
-            figuresOfBatch(batch, size, [&](std::size_t i) { return tClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
-            break;
-        case Family::Pi:
-            toClosedFormArms(batch, size);
-            figuresOfBatch(batch, size, [&](std::size_t i) { return piClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
-            break;
-        case Family::BridgedT:
-            toClosedFormArms(batch, size);
-            figuresOfBatch(batch, size, [&](std::size_t i) {
-                return bridgedTClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i], a[3][i]);
-            });
-            break;
-        case Family::Nodal:
+        if (!closedForm_) {
             // A short or an open arm: rare and slow, through the engine. The
             // nominal pad was analysed before, so its builds analyse too.
             for (std::size_t i = 0; i < size; ++i) {
@@ -179,12 +143,28 @@ private:
                 batch.figure[Reflection2][i] = reflectionMagnitude(figures.ri2, ro2);
                 batch.figure[LossRatio][i] = figures.lossRatio;
             }
+            return;
+        }
+        toClosedFormArms(batch, size);
+        switch (*closedForm_) {
+        case ClosedForm::T:
+            figuresOfBatch(batch, size, [&](std::size_t i) { return tClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
+            break;
+        case ClosedForm::Pi:
+            figuresOfBatch(batch, size, [&](std::size_t i) { return piClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
+            break;
+        case ClosedForm::BridgedT:
+            figuresOfBatch(batch, size, [&](std::size_t i) {
+                return bridgedTClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i], a[3][i]);
+            });
             break;
         }
     }
 
     const YieldRequest& request_;
-    Family family_ = Family::T;
+    const PadDescription& description_;
+    const ArmSums& closedFormArms_;
+    std::optional<ClosedForm> closedForm_; // nothing when an arm is a short or open
 };
 
 // Runs work(block, count, worker) for every block on `threads` threads, each

@@ -34,7 +34,7 @@ const Case cases[] = {
 
 class WorstCaseAgainstAGrid : public ::testing::TestWithParam<Case> {};
 
-double signedReflection(double ri, double ro) { return (ri - ro) / (ri + ro); }
+double reflectionOf(double ri, double ro) { return (ri - ro) / (ri + ro); }
 
 // Just beyond rounding: the corners' figures and the grid's are worked out
 // by the same closed form from arms a rounding apart.
@@ -59,8 +59,8 @@ TEST_P(WorstCaseAgainstAGrid, NoBuildInTheBoxLiesOutsideTheCornersBounds)
         for (std::size_t r = 0; r < nominal.size(); ++r)
             ohms[r] = nominal[r] * (1 + row.tolerance * (2.0 * step[r] / (row.gridPoints - 1) - 1));
         PadFigures figures = closedFormFigures(row.type, row.ro1, row.ro2, ohms);
-        double values[5] = {figures.ri1, figures.ri2, std::fabs(signedReflection(figures.ri1, row.ro1)),
-                            std::fabs(signedReflection(figures.ri2, row.ro2)), figures.lossRatio};
+        double values[5] = {figures.ri1, figures.ri2, std::fabs(reflectionOf(figures.ri1, row.ro1)),
+                            std::fabs(reflectionOf(figures.ri2, row.ro2)), figures.lossRatio};
         for (int i = 0; i < 5; ++i) {
             lowest[i] = std::min(lowest[i], values[i]);
             highest[i] = std::max(highest[i], values[i]);
