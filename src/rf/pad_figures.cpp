@@ -33,11 +33,13 @@ Result<PadFigures> padFigures(PadType type, double ro1, double ro2, std::span<co
     Result<Pad> pad = makePad(type, ro1, ro2, std::vector<double>(ohms.begin(), ohms.end()));
     if (!pad)
         return pad.error();
-    Result<Analysis> analysis = analyse(*pad);
+    const std::optional<Pad> unbalanced = unbalancedEquivalent(*pad);
+    const Pad& solved = unbalanced ? *unbalanced : *pad;
+    Result<Analysis> analysis = analyse(solved);
     if (!analysis)
         return analysis.error();
     // One watt available: the load's share is the inverse of the ratio.
-    Result<Operation> operation = operate(*pad, Direction::Forward, 1.0);
+    Result<Operation> operation = operate(solved, Direction::Forward, 1.0);
     if (!operation)
         return operation.error();
     double lossRatio = operation->loadWatts > 0 ? 1 / operation->loadWatts : open;

@@ -6,6 +6,8 @@
 #include "rf/messages.hpp"
 #include "rf/pad_description.hpp"
 
+#include <array>
+
 namespace velkaro::rf {
 
 namespace {
@@ -72,6 +74,23 @@ Result<Pad> makePad(PadType type, double ro1, double ro2, const std::vector<doub
             {std::string(placement.name), std::string(placement.role), placement.from, placement.to, ohms[i]});
     }
     return pad;
+}
+
+std::optional<Pad> unbalancedEquivalent(const Pad& pad)
+{
+    const PadDescription& description = describe(pad.type);
+    if (!description.balanced || pad.resistors.size() != description.circuit.placements.size())
+        return std::nullopt;
+    std::array<double, maxResistors> ohms{};
+    for (std::size_t i = 0; i < pad.resistors.size(); ++i)
+        ohms[i] = pad.resistors[i].ohm;
+    const PadType type = unbalancedType(description.closedForm);
+    const std::array<double, maxClosedFormArms> arms = closedFormArmsOf(description, pad.ro1, pad.ro2, ohms.data());
+    const std::size_t count = describe(type).circuit.placements.size();
+    Result<Pad> equivalent = makePad(type, pad.ro1, pad.ro2, std::vector<double>(arms.begin(), arms.begin() + count));
+    if (!equivalent)
+        return std::nullopt;
+    return std::move(equivalent.value());
 }
 
 } // namespace velkaro::rf

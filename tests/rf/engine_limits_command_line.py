@@ -48,6 +48,35 @@ class TheYieldRunsMemory(unittest.TestCase):
         self.assertLess(peak, self.BOUND_KB)
 
 
+class BalancedPads(unittest.TestCase):
+    """A balanced pad whose port 2 voltage is nothing or tiny beside the
+    potentials of its floating side gives its figures, as an unbalanced one
+    does."""
+
+    def network(self, *arguments):
+        networks = document(*arguments, "--ro1", "50", "--ro2", "50")["networks"]
+        self.assertEqual(len(networks), 1)
+        return networks[0]
+
+    def test_an_open_leg_leaves_port_2_open_and_lets_nothing_through(self):
+        network = self.network("analyse", "h", "10", "10", "10", "open", "100")
+        self.assertEqual(network["ri1_ohm"], 120)
+        self.assertIsNone(network["ri2_ohm"])
+        self.assertIsNone(network["loss_db"])
+
+    def test_a_shorted_shunt_shorts_port_2_and_lets_nothing_through(self):
+        network = self.network("analyse", "o", "100", "0", "10", "10")
+        self.assertAlmostEqual(network["ri1_ohm"], 100 * 20 / 120, delta=1e-13)
+        self.assertEqual(network["ri2_ohm"], 0)
+        self.assertIsNone(network["loss_db"])
+
+    def test_a_pad_of_over_200_db_is_designed_and_analysed(self):
+        for pad_type in ("h", "o"):
+            network = self.network("design", "--loss", "207.5", "--type", pad_type)
+            self.assertEqual(network["loss_db"], 207.5)
+            self.assertTrue(network["matched1"] and network["matched2"])
+
+
 if __name__ == "__main__":
     VELKARO = sys.argv.pop(1)
     unittest.main()

@@ -81,6 +81,8 @@ const ShortOrOpen shortsAndOpens[] = {
     {"T", PadType::T, 50, 50, {0, 10, open}, {60, 60, lossRatioOf(50.0 / 110, 50, 50)}},
     {"Pi", PadType::Pi, 50, 50, {open, 100, 10},
      {10 + parallel(100, 50), parallel(100, 60), lossRatioOf(parallel(100, 50) / (60 + parallel(100, 50)), 50, 50)}},
+    {"H", PadType::H, 50, 50, {10, 10, 10, open, 100}, {120, open, open}},
+    {"O", PadType::O, 50, 50, {100, 0, 10, 10}, {parallel(100, 20), 0, open}},
     {"BridgedT", PadType::BridgedT, 50, 50, {0, 0, open, 50}, {25, 25, lossRatioOf(25.0 / 75, 50, 50)}},
     {"L", PadType::L, 75, 50, {0, 100}, {parallel(100, 50), parallel(100, 75),
                                           lossRatioOf(parallel(100, 50) / (75 + parallel(100, 50)), 75, 50)}},
