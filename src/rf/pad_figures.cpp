@@ -1,5 +1,6 @@
 #include "rf/pad_figures.hpp"
 
+#include "rf/messages.hpp"
 #include "rf/topology.hpp"
 
 #include <algorithm>
@@ -15,6 +16,12 @@ bool allBought(std::span<const double> ohms)
     return std::all_of(ohms.begin(), ohms.end(), isPositiveFinite);
 }
 
+EngineError beyondDouble(double ro1, double ro2)
+{
+    return EngineError{"a build of a pad from " + describeTerminations(ro1, ro2) +
+                       " has figures beyond double precision"};
+}
+
 } // namespace
 
 PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<const double> ohms)
@@ -27,8 +34,19 @@ Result<PadFigures> padFigures(PadType type, double ro1, double ro2, std::span<co
 {
     if (auto problem = terminationProblem(type, ro1, ro2))
         return *problem;
-    if (ohms.size() == describe(type).circuit.placements.size() && allBought(ohms))
-        return closedFormFigures(type, ro1, ro2, ohms);
+    if (ohms.size() == describe(type).circuit.placements.size() && allBought(ohms)) {
+        const double scale = unitScale(ro1, ro2);
+        std::array<double, maxResistors> scaled{};
+        for (std::size_t i = 0; i < ohms.size(); ++i)
+            scaled[i] = ohms[i] * scale;
+        const PadFigures figures = closedFormFigures(type, ro1 * scale, ro2 * scale,
+                                                     std::span<const double>(scaled.data(), ohms.size()));
+        const PadFigures unscaled{figures.ri1 / scale, figures.ri2 / scale, figures.lossRatio};
+        // Every arm conducts, so every figure is a positive finite number.
+        if (!(isPositiveFinite(unscaled.ri1) && isPositiveFinite(unscaled.ri2) && isPositiveFinite(unscaled.lossRatio)))
+            return beyondDouble(ro1, ro2);
+        return unscaled;
+    }
 
     Result<Pad> pad = makePad(type, ro1, ro2, std::vector<double>(ohms.begin(), ohms.end()));
     if (!pad)
@@ -43,6 +61,9 @@ Result<PadFigures> padFigures(PadType type, double ro1, double ro2, std::span<co
     if (!operation)
         return operation.error();
     double lossRatio = operation->loadWatts > 0 ? 1 / operation->loadWatts : open;
+    // Something arrives, but too little for its share to be a double.
+    if (std::isinf(lossRatio) && !std::isinf(analysis->lossDb))
+        return beyondDouble(ro1, ro2);
     return PadFigures{analysis->port1.resistance, analysis->port2.resistance, lossRatio};
 }
 

@@ -11,7 +11,10 @@
 #include "rf/pad.hpp"
 #include "rf/pad_description.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <span>
 
 namespace velkaro::rf {
@@ -30,8 +33,9 @@ inline double reflectionMagnitude(double ri, double ro) { return std::fabs(signe
 // The figures in decibels, as they are reported: the loss from the ratio of
 // available to delivered power, a return loss from a reflection magnitude
 // (+infinity for a perfect match).
+// (+ 0 so that a total reflection is a return loss of 0 dB, not -0 dB.)
 inline double lossDbFromRatio(double lossRatio) { return 10 * std::log10(lossRatio); }
-inline double returnLossDbFromReflection(double reflection) { return -20 * std::log10(reflection); }
+inline double returnLossDbFromReflection(double reflection) { return -20 * std::log10(reflection) + 0.0; }
 
 // The closed forms, inline so that the yield run's loops over many builds
 // compile to straight arithmetic.
@@ -102,8 +106,24 @@ inline PadFigures closedFormFigures(ClosedForm form, double ro1, double ro2,
 // (in the type's order), every one positive and finite.
 PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<const double> ohms);
 
-// Any pad, shorts and opens too: the closed form when it applies, else the
-// engine. A pad the engine refuses gives nothing.
+// The closed forms square resistances, so terminations from about 1e154 ohm
+// up or 1e-154 ohm down would overflow or underflow them. But they are
+// homogeneous: every resistance times a power of two gives the same
+// reflections and loss ratio, to the last bit, and the port resistances
+// times that power. Worked out with the terminations' geometric mean near
+// 1 ohm, they hold wherever the figures themselves fit a double. This is
+// the power of two that brings the mean there, or as near as a double's
+// powers of two go (the smallest denormal's mean is 2^-1074).
+inline double unitScale(double ro1, double ro2)
+{
+    const int exponent = -(std::ilogb(ro1) + std::ilogb(ro2)) / 2;
+    return std::ldexp(1.0, std::clamp(exponent, std::numeric_limits<double>::min_exponent - 1,
+                                      std::numeric_limits<double>::max_exponent - 1));
+}
+
+// Any pad, shorts and opens too: the closed form (at unit scale) when it
+// applies, else the engine. A pad the engine refuses, or whose figures do not
+// fit a double, gives nothing.
 Result<PadFigures> padFigures(PadType type, double ro1, double ro2, std::span<const double> ohms);
 
 } // namespace velkaro::rf

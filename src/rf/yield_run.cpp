@@ -1,6 +1,7 @@
 #include "rf/yield_run.hpp"
 
 #include "rf/build_random.hpp"
+#include "rf/messages.hpp"
 #include "rf/pad_figures.hpp"
 #include "rf/worst_case.hpp"
 
@@ -49,15 +50,22 @@ struct Batch {
 // Draws builds of the pad: the parts of each arm within their tolerance.
 class BuildDrawer {
 public:
+    // The builds are drawn at unit scale (see unitScale): their reflections
+    // and loss ratios are those of the pad as it is, to the last bit.
     explicit BuildDrawer(const YieldRequest& request)
         : request_(request),
           description_(describe(request.type)),
-          closedFormArms_(description_.between(request.ro1, request.ro2).closedFormArms)
+          closedFormArms_(description_.between(request.ro1, request.ro2).closedFormArms),
+          ro1_(request.ro1 * unitScale(request.ro1, request.ro2)),
+          ro2_(request.ro2 * unitScale(request.ro1, request.ro2))
     {
+        const double scale = unitScale(request.ro1, request.ro2);
         bool bought = true;
-        for (const ArmBuild& arm : request.arms)
+        for (const ArmBuild& arm : request.arms) {
             for (double part : arm.parts())
                 bought = bought && isBought(part);
+            arms_.push_back({arm.connection, arm.first * scale, arm.second * scale});
+        }
         closedForm_ = bought ? std::optional<ClosedForm>(description_.closedForm) : std::nullopt;
     }
 
@@ -84,10 +92,10 @@ private:
     template <class Deviation>
     void drawResistors(Batch& batch, std::size_t size, Deviation&& deviation) const
     {
-        std::size_t resistors = request_.arms.size();
+        std::size_t resistors = arms_.size();
         for (std::size_t i = 0; i < size; ++i)
             for (std::size_t r = 0; r < resistors; ++r)
-                batch.resistor[r][i] = drawArm(request_.arms[r], deviation);
+                batch.resistor[r][i] = drawArm(arms_[r], deviation);
     }
 
     template <class Deviation>
@@ -116,7 +124,7 @@ private:
     template <class ClosedForm>
     void figuresOfBatch(Batch& batch, std::size_t size, ClosedForm&& closedForm) const
     {
-        double ro1 = request_.ro1, ro2 = request_.ro2;
+        double ro1 = ro1_, ro2 = ro2_;
         for (std::size_t i = 0; i < size; ++i) {
             PadFigures figures = closedForm(i);
             batch.figure[Reflection1][i] = reflectionMagnitude(figures.ri1, ro1);
@@ -127,17 +135,17 @@ private:
 
     VELKARO_WIDEST_VECTORS void workOut(Batch& batch, std::size_t size) const
     {
-        double ro1 = request_.ro1, ro2 = request_.ro2;
+        double ro1 = ro1_, ro2 = ro2_;
         const auto& a = batch.arm;
         if (!closedForm_) {
             // A short or an open arm: rare and slow, through the engine. The
             // nominal pad was analysed before, so its builds analyse too.
             for (std::size_t i = 0; i < size; ++i) {
                 std::array<double, maxResistors> ohms{};
-                for (std::size_t r = 0; r < request_.arms.size(); ++r)
+                for (std::size_t r = 0; r < arms_.size(); ++r)
                     ohms[r] = batch.resistor[r][i];
                 Result<PadFigures> solved = padFigures(request_.type, ro1, ro2,
-                                                       std::span<const double>(ohms.data(), request_.arms.size()));
+                                                       std::span<const double>(ohms.data(), arms_.size()));
                 PadFigures figures = solved ? *solved : PadFigures{open, open, open};
                 batch.figure[Reflection1][i] = reflectionMagnitude(figures.ri1, ro1);
                 batch.figure[Reflection2][i] = reflectionMagnitude(figures.ri2, ro2);
@@ -165,6 +173,9 @@ private:
     const PadDescription& description_;
     const ArmSums& closedFormArms_;
     std::optional<ClosedForm> closedForm_; // nothing when an arm is a short or open
+    double ro1_;
+    double ro2_;
+    std::vector<ArmBuild> arms_;
 };
 
 // Runs work(block, count, worker) for every block on `threads` threads, each
@@ -475,6 +486,14 @@ Result<YieldResult> runYield(const YieldRequest& request)
         }
         narrowings = std::move(narrower);
     }
+
+    // The builds lie within the worst case, whose every figure fits a double;
+    // a build beyond it in the rounding of its last digits might not.
+    for (const PercentileValues& figure : linear)
+        for (double value : figure)
+            if (std::isnan(value))
+                return EngineError{"the yield of a pad from " + describeTerminations(request.ro1, request.ro2) +
+                                   " is beyond double precision"};
 
     YieldResult result{request.builds, request.seed, {}, {}, {}, std::nullopt};
     for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {

@@ -48,6 +48,40 @@ class TheYieldRunsMemory(unittest.TestCase):
         self.assertLess(peak, self.BOUND_KB)
 
 
+class FarTerminations(unittest.TestCase):
+    """The worst case and the yield at terminations whose squares overflow a
+    double, worked out as the nominal figures are, or refused."""
+
+    TOLERANCE = ["--tolerance", "1%", "--yield", "1000"]
+
+    def test_are_those_of_the_pad_scaled_down_where_they_fit_a_double(self):
+        def arguments(ro1, ro2):
+            return ["design", "--ro1", ro1, "--ro2", ro2, "--loss", "min", "--type", "l", *self.TOLERANCE]
+
+        text = run(*arguments("2e154", "1e154"))
+        self.assertEqual(text.returncode, 0, text.stderr)
+        for word in ("nan", "inf", "-0 dB"):
+            self.assertNotIn(word, text.stdout)
+        far = document(*arguments("2e154", "1e154"))["networks"][0]
+        near = document(*arguments("2", "1"))["networks"][0]
+        for name, (low, high) in near["worst_case"].items():
+            scale = 1e154 if name.endswith("_ohm") else 1
+            for far_value, near_value in zip(far["worst_case"][name], (low, high)):
+                if near_value is None:
+                    self.assertIsNone(far_value, name)
+                else:
+                    self.assertLess(abs(far_value / scale - near_value), 1e-12 * abs(near_value), name)
+        for name, percentiles in near["yield"]["percentiles"].items():
+            for percentile, value in percentiles.items():
+                self.assertLess(abs(far["yield"]["percentiles"][name][percentile] - value), 1e-9, name)
+
+    def test_are_refused_where_they_do_not(self):
+        # Lmin is 6006 dB: a loss ratio of 1e600.
+        result = run("design", "--ro1", "1e300", "--ro2", "1e-300", "--loss", "min", "--type", "l", *self.TOLERANCE)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("beyond double precision", result.stderr)
+
+
 class BalancedPads(unittest.TestCase):
     """A balanced pad whose port 2 voltage is nothing or tiny beside the
     potentials of its floating side gives its figures, as an unbalanced one
