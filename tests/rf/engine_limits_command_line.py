@@ -48,6 +48,25 @@ class TheYieldRunsMemory(unittest.TestCase):
         self.assertLess(peak, self.BOUND_KB)
 
 
+class DesignsAtTheEndsOfTheRange(unittest.TestCase):
+    """A design is the pad asked for, matched at its loss, wherever a double
+    holds its arms with all their digits, and status 1 where it does not."""
+
+    def test_every_type_a_double_holds_is_the_pad_asked_for(self):
+        for ro in ("1e300", "1e155", "1e-161", "1e-162", "1e-300"):
+            for network in document("design", "--ro1", ro, "--ro2", ro, "--loss", "10",
+                                    "--type", "t,pi,h,o,bridged-t")["networks"]:
+                label = f"{network['type']} at {ro} ohm"
+                self.assertTrue(network["matched1"] and network["matched2"], label)
+                self.assertAlmostEqual(network["loss_db"], 10, delta=1e-13, msg=label)
+
+    def test_arms_among_the_denormals_are_refused(self):
+        result = run("design", "--ro1", "4.9e-324", "--ro2", "4.9e-324", "--loss", "10", "--type", "t")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, "velkaro: t pad: loss 10 dB is beyond what double precision can design for "
+                                        "4.94066e-324 ohm to 4.94066e-324 ohm\n")
+
+
 class FarTerminations(unittest.TestCase):
     """The worst case and the yield at terminations whose squares overflow a
     double, worked out as the nominal figures are, or refused."""
