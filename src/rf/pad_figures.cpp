@@ -22,6 +22,22 @@ EngineError beyondDouble(double ro1, double ro2)
                        " has figures beyond double precision"};
 }
 
+// Every arm conducts, so every figure is a positive finite number, if a
+// double holds it.
+Result<PadFigures> closedFormAtUnitScale(PadType type, double ro1, double ro2, std::span<const double> ohms)
+{
+    const double scale = unitScale(ro1, ro2);
+    std::array<double, maxResistors> scaled{};
+    for (std::size_t i = 0; i < ohms.size(); ++i)
+        scaled[i] = ohms[i] * scale;
+    const PadFigures figures =
+        closedFormFigures(type, ro1 * scale, ro2 * scale, std::span<const double>(scaled.data(), ohms.size()));
+    const PadFigures unscaled{figures.ri1 / scale, figures.ri2 / scale, figures.lossRatio};
+    if (!(isPositiveFinite(unscaled.ri1) && isPositiveFinite(unscaled.ri2) && isPositiveFinite(unscaled.lossRatio)))
+        return beyondDouble(ro1, ro2);
+    return unscaled;
+}
+
 } // namespace
 
 PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<const double> ohms)
@@ -34,19 +50,8 @@ Result<PadFigures> padFigures(PadType type, double ro1, double ro2, std::span<co
 {
     if (auto problem = terminationProblem(type, ro1, ro2))
         return *problem;
-    if (ohms.size() == describe(type).circuit.placements.size() && allBought(ohms)) {
-        const double scale = unitScale(ro1, ro2);
-        std::array<double, maxResistors> scaled{};
-        for (std::size_t i = 0; i < ohms.size(); ++i)
-            scaled[i] = ohms[i] * scale;
-        const PadFigures figures = closedFormFigures(type, ro1 * scale, ro2 * scale,
-                                                     std::span<const double>(scaled.data(), ohms.size()));
-        const PadFigures unscaled{figures.ri1 / scale, figures.ri2 / scale, figures.lossRatio};
-        // Every arm conducts, so every figure is a positive finite number.
-        if (!(isPositiveFinite(unscaled.ri1) && isPositiveFinite(unscaled.ri2) && isPositiveFinite(unscaled.lossRatio)))
-            return beyondDouble(ro1, ro2);
-        return unscaled;
-    }
+    if (ohms.size() == describe(type).circuit.placements.size() && allBought(ohms))
+        return closedFormAtUnitScale(type, ro1, ro2, ohms);
 
     Result<Pad> pad = makePad(type, ro1, ro2, std::vector<double>(ohms.begin(), ohms.end()));
     if (!pad)

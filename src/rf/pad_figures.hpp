@@ -32,8 +32,8 @@ inline double reflectionMagnitude(double ri, double ro) { return std::fabs(signe
 
 // The figures in decibels, as they are reported: the loss from the ratio of
 // available to delivered power, a return loss from a reflection magnitude
-// (+infinity for a perfect match).
-// (+ 0 so that a total reflection is a return loss of 0 dB, not -0 dB.)
+// (+infinity for a perfect match; + 0 so that a total reflection is 0 dB,
+// not -0 dB).
 inline double lossDbFromRatio(double lossRatio) { return 10 * std::log10(lossRatio); }
 inline double returnLossDbFromReflection(double reflection) { return -20 * std::log10(reflection) + 0.0; }
 

@@ -329,6 +329,69 @@ YieldResult everyBuildNominal(const YieldRequest& request, double lossRatio, dou
     return result;
 }
 
+// Bins too full to keep: each pass splits what is left of each into
+// histogramBins runs of keys and follows the run that holds its rank, until
+// a run holds one value or is small enough to keep. Each split divides the
+// run by histogramBins, so a figure's 2^64 keys take at most six passes.
+void narrowDown(const BuildDrawer& drawer, const YieldRequest& request, unsigned threads,
+                std::vector<Narrowing> narrowings, std::array<PercentileValues, figureCount>& linear)
+{
+    while (!narrowings.empty()) {
+        std::vector<NarrowingPass> passBlank(narrowings.size());
+        std::uint64_t kept = 0;
+        std::vector<bool> keeps(narrowings.size());
+        for (std::size_t n = 0; n < narrowings.size(); ++n) {
+            keeps[n] = kept + narrowings[n].count <= request.keptBuilds;
+            if (keeps[n])
+                kept += narrowings[n].count;
+            else
+                passBlank[n].histogram.assign(histogramBins, 0);
+        }
+        std::vector<std::vector<NarrowingPass>> passes = overAllBlocks(
+            request.builds, threads, passBlank,
+            [&](std::uint64_t block, std::uint64_t count, std::vector<NarrowingPass>& pass) {
+                drawer.drawBlock(block, count, [&](const BuildFigures& build) {
+                    for (std::size_t n = 0; n < narrowings.size(); ++n) {
+                        const Narrowing& narrowing = narrowings[n];
+                        const std::uint64_t key = orderedKey(build[narrowing.figure]);
+                        if (key < narrowing.low || key > narrowing.high)
+                            continue;
+                        if (keeps[n])
+                            pass[n].kept.push_back(build[narrowing.figure]);
+                        else
+                            ++pass[n].histogram[(key - narrowing.low) / narrowing.keysPerBin()];
+                    }
+                });
+            });
+        std::vector<Narrowing> narrower;
+        for (std::size_t n = 0; n < narrowings.size(); ++n) {
+            Narrowing narrowing = narrowings[n];
+            if (keeps[n]) {
+                std::vector<double> values;
+                for (std::vector<NarrowingPass>& pass : passes)
+                    values.insert(values.end(), pass[n].kept.begin(), pass[n].kept.end());
+                linear[narrowing.figure][narrowing.percentile] = nthOf(values, narrowing.rank);
+                continue;
+            }
+            std::vector<std::uint64_t> histogram(histogramBins);
+            for (const std::vector<NarrowingPass>& pass : passes)
+                for (std::size_t bin = 0; bin < histogramBins; ++bin)
+                    histogram[bin] += pass[n].histogram[bin];
+            const RankedBin where = locate(histogram.data(), narrowing.rank);
+            const std::uint64_t width = narrowing.keysPerBin();
+            narrowing.low += where.bin * width;
+            narrowing.high = narrowing.high - narrowing.low < width ? narrowing.high : narrowing.low + width - 1;
+            narrowing.rank = where.rankInBin;
+            narrowing.count = histogram[where.bin];
+            if (narrowing.low == narrowing.high)
+                linear[narrowing.figure][narrowing.percentile] = fromOrderedKey(narrowing.low);
+            else
+                narrower.push_back(narrowing);
+        }
+        narrowings = std::move(narrower);
+    }
+}
+
 } // namespace
 
 Result<YieldResult> runYield(const YieldRequest& request)
@@ -430,62 +493,7 @@ Result<YieldResult> runYield(const YieldRequest& request)
                     {figure, p, lowest, highest, where.rankInBin, total.histogram[figure * histogramBins + where.bin]});
         }
 
-    // Bins too full to keep: each pass splits what is left of each into
-    // histogramBins runs of keys and follows the run that holds its rank,
-    // until a run holds one value or is small enough to keep.
-    while (!narrowings.empty()) {
-        std::vector<NarrowingPass> passBlank(narrowings.size());
-        std::uint64_t kept = 0;
-        std::vector<bool> keeps(narrowings.size());
-        for (std::size_t n = 0; n < narrowings.size(); ++n) {
-            keeps[n] = kept + narrowings[n].count <= request.keptBuilds;
-            if (keeps[n])
-                kept += narrowings[n].count;
-            else
-                passBlank[n].histogram.assign(histogramBins, 0);
-        }
-        std::vector<std::vector<NarrowingPass>> passes = overAllBlocks(request.builds, threads, passBlank,
-            [&](std::uint64_t block, std::uint64_t count, std::vector<NarrowingPass>& pass) {
-                drawer.drawBlock(block, count, [&](const BuildFigures& build) {
-                    for (std::size_t n = 0; n < narrowings.size(); ++n) {
-                        const Narrowing& narrowing = narrowings[n];
-                        const std::uint64_t key = orderedKey(build[narrowing.figure]);
-                        if (key < narrowing.low || key > narrowing.high)
-                            continue;
-                        if (keeps[n])
-                            pass[n].kept.push_back(build[narrowing.figure]);
-                        else
-                            ++pass[n].histogram[(key - narrowing.low) / narrowing.keysPerBin()];
-                    }
-                });
-            });
-        std::vector<Narrowing> narrower;
-        for (std::size_t n = 0; n < narrowings.size(); ++n) {
-            Narrowing narrowing = narrowings[n];
-            if (keeps[n]) {
-                std::vector<double> values;
-                for (std::vector<NarrowingPass>& pass : passes)
-                    values.insert(values.end(), pass[n].kept.begin(), pass[n].kept.end());
-                linear[narrowing.figure][narrowing.percentile] = nthOf(values, narrowing.rank);
-                continue;
-            }
-            std::vector<std::uint64_t> histogram(histogramBins);
-            for (const std::vector<NarrowingPass>& pass : passes)
-                for (std::size_t bin = 0; bin < histogramBins; ++bin)
-                    histogram[bin] += pass[n].histogram[bin];
-            const RankedBin where = locate(histogram.data(), narrowing.rank);
-            const std::uint64_t width = narrowing.keysPerBin();
-            narrowing.low += where.bin * width;
-            narrowing.high = narrowing.high - narrowing.low < width ? narrowing.high : narrowing.low + width - 1;
-            narrowing.rank = where.rankInBin;
-            narrowing.count = histogram[where.bin];
-            if (narrowing.low == narrowing.high)
-                linear[narrowing.figure][narrowing.percentile] = fromOrderedKey(narrowing.low);
-            else
-                narrower.push_back(narrowing);
-        }
-        narrowings = std::move(narrower);
-    }
+    narrowDown(drawer, request, threads, std::move(narrowings), linear);
 
     // The builds lie within the worst case, whose every figure fits a double;
     // a build beyond it in the rounding of its last digits might not.
