@@ -26,8 +26,11 @@ struct PadFigures {
 };
 
 // The reflection (Ri - Ro) / (Ri + Ro) of a port seen as Ri from its
-// termination Ro; 1 for an open port.
-inline double signedReflection(double ri, double ro) { return std::isinf(ri) ? 1 : (ri - ro) / (ri + ro); }
+// termination Ro; 1 for an open port. The closed forms' ports are never
+// open, and the yield run's loops, which work out millions a second, leave
+// out the test.
+inline double reflectionOfFinite(double ri, double ro) { return (ri - ro) / (ri + ro); }
+inline double signedReflection(double ri, double ro) { return std::isinf(ri) ? 1 : reflectionOfFinite(ri, ro); }
 inline double reflectionMagnitude(double ri, double ro) { return std::fabs(signedReflection(ri, ro)); }
 
 // The figures in decibels, as they are reported: the loss from the ratio of

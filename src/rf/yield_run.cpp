@@ -127,8 +127,8 @@ private:
         double ro1 = ro1_, ro2 = ro2_;
         for (std::size_t i = 0; i < size; ++i) {
             PadFigures figures = closedForm(i);
-            batch.figure[Reflection1][i] = reflectionMagnitude(figures.ri1, ro1);
-            batch.figure[Reflection2][i] = reflectionMagnitude(figures.ri2, ro2);
+            batch.figure[Reflection1][i] = std::fabs(reflectionOfFinite(figures.ri1, ro1));
+            batch.figure[Reflection2][i] = std::fabs(reflectionOfFinite(figures.ri2, ro2));
             batch.figure[LossRatio][i] = figures.lossRatio;
         }
     }
