@@ -199,7 +199,7 @@ Arms armsAtLimit(PadType type, Terminations r)
 // power to the last bit (a square root halves a power of four exactly).
 // This is the power that brings the mean there, or as near as a double's
 // powers of two go.
-double unitScale(Terminations r)
+double unitScaleInFours(Terminations r)
 {
     constexpr int largest = std::numeric_limits<double>::max_exponent - 2;
     constexpr int smallest = std::numeric_limits<double>::min_exponent - 1;
@@ -233,7 +233,7 @@ Arms scaled(const Arms& arms, double scale)
 // already found usable, or why there are none.
 Result<Arms> designedArms(PadType type, Terminations terminations, double lossDb)
 {
-    const double scale = unitScale(terminations);
+    const double scale = unitScaleInFours(terminations);
     const Terminations atUnitScale{terminations.ro1 * scale, terminations.ro2 * scale};
     // The L pad has one loss, Lmin; every other type is matched for the loss asked.
     if (type == PadType::L) {
