@@ -31,102 +31,103 @@ constexpr ArmSums oneEach = {{{0, none}, {1, none}, {2, none}, {3, none}}};
 PadDescription tPad()
 {
     using namespace t_nodes;
-    return {PadType::T,
-            "t",
-            "T pad",
-            "T pad",
-            ClosedForm::T,
-            false,
-            {{"ground", "port1", "centre", "port2"},
-             {port1, ground},
-             {port2, ground},
-             {{"Rt1", "series, port 1", port1, centre},
-              {"Rt2", "series, port 2", centre, port2},
-              {"Rt3", "shunt", centre, ground}},
-             oneEach},
-            std::nullopt};
+    return {.type = PadType::T,
+            .name = "t",
+            .fullTitle = "T pad",
+            .shortTitle = "T pad",
+            .closedForm = ClosedForm::T,
+            .balanced = false,
+            .circuit = {.nodeNames = {"ground", "port1", "centre", "port2"},
+                        .port1 = {port1, ground},
+                        .port2 = {port2, ground},
+                        .placements = {{"Rt1", "series, port 1", port1, centre},
+                                       {"Rt2", "series, port 2", centre, port2},
+                                       {"Rt3", "shunt", centre, ground}},
+                        .closedFormArms = oneEach},
+            .turnedRound = std::nullopt};
 }
 
 PadDescription piPad()
 {
     using namespace pi_nodes;
-    return {PadType::Pi,
-            "pi",
-            "Pi pad",
-            "Pi pad",
-            ClosedForm::Pi,
-            false,
-            {{"ground", "port1", "port2"},
-             {port1, ground},
-             {port2, ground},
-             {{"Rp1", "shunt, port 1", port1, ground},
-              {"Rp2", "shunt, port 2", port2, ground},
-              {"Rp3", "series", port1, port2}},
-             oneEach},
-            std::nullopt};
+    return {.type = PadType::Pi,
+            .name = "pi",
+            .fullTitle = "Pi pad",
+            .shortTitle = "Pi pad",
+            .closedForm = ClosedForm::Pi,
+            .balanced = false,
+            .circuit = {.nodeNames = {"ground", "port1", "port2"},
+                        .port1 = {port1, ground},
+                        .port2 = {port2, ground},
+                        .placements = {{"Rp1", "shunt, port 1", port1, ground},
+                                       {"Rp2", "shunt, port 2", port2, ground},
+                                       {"Rp3", "series", port1, port2}},
+                        .closedFormArms = oneEach},
+            .turnedRound = std::nullopt};
 }
 
 // The T with each series arm split into two legs.
 PadDescription hPad()
 {
     using namespace h_nodes;
-    return {PadType::H,
-            "h",
-            "H pad (balanced T)",
-            "H pad",
-            ClosedForm::T,
-            true,
-            {{"port1_lower", "port1_upper", "centre_upper", "centre_lower", "port2_upper", "port2_lower"},
-             {port1Upper, port1Lower},
-             {port2Upper, port2Lower},
-             {{"Rt1a", "series, port 1, upper leg", port1Upper, centreUpper},
-              {"Rt1b", "series, port 1, lower leg", port1Lower, centreLower},
-              {"Rt2a", "series, port 2, upper leg", centreUpper, port2Upper},
-              {"Rt2b", "series, port 2, lower leg", centreLower, port2Lower},
-              {"Rt3", "shunt", centreUpper, centreLower}},
-             {{{0, 1}, {2, 3}, {4, none}, {none, none}}}},
-            std::nullopt};
+    return {.type = PadType::H,
+            .name = "h",
+            .fullTitle = "H pad (balanced T)",
+            .shortTitle = "H pad",
+            .closedForm = ClosedForm::T,
+            .balanced = true,
+            .circuit = {.nodeNames = {"port1_lower", "port1_upper", "centre_upper", "centre_lower", "port2_upper",
+                                      "port2_lower"},
+                        .port1 = {port1Upper, port1Lower},
+                        .port2 = {port2Upper, port2Lower},
+                        .placements = {{"Rt1a", "series, port 1, upper leg", port1Upper, centreUpper},
+                                       {"Rt1b", "series, port 1, lower leg", port1Lower, centreLower},
+                                       {"Rt2a", "series, port 2, upper leg", centreUpper, port2Upper},
+                                       {"Rt2b", "series, port 2, lower leg", centreLower, port2Lower},
+                                       {"Rt3", "shunt", centreUpper, centreLower}},
+                        .closedFormArms = {{{0, 1}, {2, 3}, {4, none}, {none, none}}}},
+            .turnedRound = std::nullopt};
 }
 
 // The Pi with its series arm split into two legs.
 PadDescription oPad()
 {
     using namespace o_nodes;
-    return {PadType::O,
-            "o",
-            "O pad (balanced Pi)",
-            "O pad",
-            ClosedForm::Pi,
-            true,
-            {{"port1_lower", "port1_upper", "port2_upper", "port2_lower"},
-             {port1Upper, port1Lower},
-             {port2Upper, port2Lower},
-             {{"Rp1", "shunt, port 1", port1Upper, port1Lower},
-              {"Rp2", "shunt, port 2", port2Upper, port2Lower},
-              {"Rp3a", "series, upper leg", port1Upper, port2Upper},
-              {"Rp3b", "series, lower leg", port1Lower, port2Lower}},
-             {{{0, none}, {1, none}, {2, 3}, {none, none}}}},
-            std::nullopt};
+    return {.type = PadType::O,
+            .name = "o",
+            .fullTitle = "O pad (balanced Pi)",
+            .shortTitle = "O pad",
+            .closedForm = ClosedForm::Pi,
+            .balanced = true,
+            .circuit = {.nodeNames = {"port1_lower", "port1_upper", "port2_upper", "port2_lower"},
+                        .port1 = {port1Upper, port1Lower},
+                        .port2 = {port2Upper, port2Lower},
+                        .placements = {{"Rp1", "shunt, port 1", port1Upper, port1Lower},
+                                       {"Rp2", "shunt, port 2", port2Upper, port2Lower},
+                                       {"Rp3a", "series, upper leg", port1Upper, port2Upper},
+                                       {"Rp3b", "series, lower leg", port1Lower, port2Lower}},
+                        .closedFormArms = {{{0, none}, {1, none}, {2, 3}, {none, none}}}},
+            .turnedRound = std::nullopt};
 }
 
 PadDescription bridgedTPad()
 {
     using namespace bridged_nodes;
-    return {PadType::BridgedT,
-            "bridged-t",
-            "bridged T pad",
-            "bridged T pad",
-            ClosedForm::BridgedT,
-            false,
-            {{"ground", "port1", "port2", "centre"},
-             {port1, ground},
-             {port2, ground},
-             {{"Rb1", "arm, port 1", port1, centre},
-              {"Rb2", "arm, port 2", centre, port2},
-              {"Rb3", "bridge", port1, port2},
-              {"Rb4", "shunt", centre, ground}},
-             oneEach},
-            std::nullopt};
+    return {.type = PadType::BridgedT,
+            .name = "bridged-t",
+            .fullTitle = "bridged T pad",
+            .shortTitle = "bridged T pad",
+            .closedForm = ClosedForm::BridgedT,
+            .balanced = false,
+            .circuit = {.nodeNames = {"ground", "port1", "port2", "centre"},
+                        .port1 = {port1, ground},
+                        .port2 = {port2, ground},
+                        .placements = {{"Rb1", "arm, port 1", port1, centre},
+                                       {"Rb2", "arm, port 2", centre, port2},
+                                       {"Rb3", "bridge", port1, port2},
+                                       {"Rb4", "shunt", centre, ground}},
+                        .closedFormArms = oneEach},
+            .turnedRound = std::nullopt};
 }
 
 // The series arm is on the side of the larger termination, the shunt arm
@@ -136,22 +137,23 @@ PadDescription lPad()
 {
     using namespace pi_nodes;
     const std::vector<std::string> nodes = {"ground", "port1", "port2"};
-    return {PadType::L,
-            "l",
-            "L pad (minimum loss)",
-            "L pad",
-            ClosedForm::T,
-            false,
-            {nodes,
-             {port1, ground},
-             {port2, ground},
-             {{"Rl1", "series, port 1", port1, port2}, {"Rl2", "shunt, port 2", port2, ground}},
-             {{{0, none}, {none, none}, {1, none}, {none, none}}}},
-            Circuit{nodes,
-                    {port1, ground},
-                    {port2, ground},
-                    {{"Rl1", "series, port 2", port1, port2}, {"Rl2", "shunt, port 1", port1, ground}},
-                    {{{none, none}, {0, none}, {1, none}, {none, none}}}}};
+    return {.type = PadType::L,
+            .name = "l",
+            .fullTitle = "L pad (minimum loss)",
+            .shortTitle = "L pad",
+            .closedForm = ClosedForm::T,
+            .balanced = false,
+            .circuit = {.nodeNames = nodes,
+                        .port1 = {port1, ground},
+                        .port2 = {port2, ground},
+                        .placements = {{"Rl1", "series, port 1", port1, port2}, {"Rl2", "shunt, port 2", port2, ground}},
+                        .closedFormArms = {{{0, none}, {none, none}, {1, none}, {none, none}}}},
+            .turnedRound = Circuit{.nodeNames = nodes,
+                                   .port1 = {port1, ground},
+                                   .port2 = {port2, ground},
+                                   .placements = {{"Rl1", "series, port 2", port1, port2},
+                                                  {"Rl2", "shunt, port 1", port1, ground}},
+                                   .closedFormArms = {{{none, none}, {0, none}, {1, none}, {none, none}}}}};
 }
 
 } // namespace
