@@ -255,8 +255,8 @@ Result<Arms> designedArms(PadType type, Terminations terminations, double lossDb
     if (lossDb < lmin && !atLimit)
         return EngineError{"loss " + formatForMessage(lossDb) + " dB is below Lmin = " + formatForMessage(lmin) +
                            " dB for " + describeTerminations(terminations.ro1, terminations.ro2)};
-    const Arms arms = scaled(atLimit ? armsAtLimit(type, atUnitScale) : armsFor(type, atUnitScale, lossFunctions(lossDb)),
-                             1 / scale);
+    const Arms atUnit = atLimit ? armsAtLimit(type, atUnitScale) : armsFor(type, atUnitScale, lossFunctions(lossDb));
+    const Arms arms = scaled(atUnit, 1 / scale);
     if (!armsHoldTheirDigits(arms, atLimit))
         return EngineError{"loss " + formatForMessage(lossDb) + " dB is beyond what double precision can design for " +
                            describeTerminations(terminations.ro1, terminations.ro2)};

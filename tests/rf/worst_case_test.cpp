@@ -168,7 +168,8 @@ TEST_P(FarTerminations, HaveTheWorstCaseAndYieldOfThePadNearFiftyOhm)
     const Result<WorstCase> bounds = worstCase(row.type, ro1, ro2, far, 0.02);
     ASSERT_TRUE(bounds) << bounds.error().message;
     for (auto [actual, wanted] : {std::pair{bounds->reflection1, expected.reflection1},
-                                  {bounds->reflection2, expected.reflection2}, {bounds->lossRatio, expected.lossRatio}}) {
+                                  {bounds->reflection2, expected.reflection2},
+                                  {bounds->lossRatio, expected.lossRatio}}) {
         EXPECT_EQ(actual.low, wanted.low);
         EXPECT_EQ(actual.high, wanted.high);
     }
@@ -193,5 +194,6 @@ TEST(WorstCase, FiguresBeyondDoublePrecisionAreAnErrorNotAnInfinity)
     const std::vector<double> ohms = {pad.resistors[0].ohm, pad.resistors[1].ohm};
     const Result<WorstCase> bounds = worstCase(PadType::L, 1e300, 1e-300, ohms, 0.01);
     ASSERT_FALSE(bounds);
-    EXPECT_EQ(bounds.error().message, "a build of a pad from 1e+300 ohm to 1e-300 ohm has figures beyond double precision");
+    EXPECT_EQ(bounds.error().message,
+              "a build of a pad from 1e+300 ohm to 1e-300 ohm has figures beyond double precision");
 }
