@@ -100,13 +100,11 @@ TEST_P(SeriesParallel, BalancedPadsBehaveAsTheirUnbalancedTwins)
         padOf(PadType::H, row.ro1, row.ro2, {row.a1 * 0.25, row.a1 * 0.75, row.a2 * 0.5, row.a2 * 0.5, row.a3}));
     expectClose(h.port1.resistance, t.port1.resistance, 1e-13);
     expectClose(h.port2.resistance, t.port2.resistance, 1e-13);
-    // A balanced pad's port 2 voltage is the difference of two node
-    // potentials, 1e-10 of them at 1 Mohm to 1 ohm and 130 dB.
-    expectClose(h.lossDb, t.lossDb, 1e-11);
+    expectClose(h.lossDb, t.lossDb, 1e-13);
     const Analysis pi = analysisOf(padOf(PadType::Pi, row.ro1, row.ro2, {row.a1, row.a2, row.a3}));
     const Analysis o = analysisOf(padOf(PadType::O, row.ro1, row.ro2, {row.a1, row.a2, row.a3 * 0.4, row.a3 * 0.6}));
     expectClose(o.port1.resistance, pi.port1.resistance, 1e-13);
-    expectClose(o.lossDb, pi.lossDb, 1e-11);
+    expectClose(o.lossDb, pi.lossDb, 1e-13);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, SeriesParallel, ::testing::ValuesIn(mismatchedArms),
