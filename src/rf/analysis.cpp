@@ -1,6 +1,7 @@
 // A pad between its terminations: what each port looks like, the loss, the
 // circuit in operation and its scattering matrix, all from the nodal
-// solution and nothing particular to a type.
+// solution and nothing particular to a type (a balanced pad's figures are
+// those of its unbalanced equivalent, see topology.hpp).
 
 #include "rf/pad.hpp"
 
@@ -134,6 +135,8 @@ Result<Analysis> analyse(const Pad& pad)
 {
     if (auto problem = padProblem(pad))
         return *problem;
+    if (const std::optional<Pad> unbalanced = unbalancedEquivalent(pad))
+        return analyse(*unbalanced);
     const TerminatedPad z = terminated(pad, pad.ro1, pad.ro2);
     if (lostInRounding(z.z21, z.far2))
         return transferLost(pad);
@@ -196,6 +199,8 @@ Result<SParameters> scatteringParameters(const Pad& pad, double reference1, doub
         return *problem;
     if (auto problem = referenceProblem(reference1, reference2))
         return *problem;
+    if (const std::optional<Pad> unbalanced = unbalancedEquivalent(pad))
+        return scatteringParameters(*unbalanced, reference1, reference2);
     const TerminatedPad z = terminated(pad, reference1, reference2);
     if (lostInRounding(z.z21, z.far2) || lostInRounding(z.z12, z.far1))
         return transferLost(pad);

@@ -31,11 +31,6 @@ std::vector<ArmBuild> singleParts(const Pad& pad)
 
 } // namespace
 
-bool anyBuildFigures(const BuildRequest& request)
-{
-    return request.series || request.power || request.tolerance || request.yield;
-}
-
 Result<BuildableReport> buildablePad(const Pad& ideal, double wantedLossDb, const BuildRequest& request)
 {
     BuildableReport report;

@@ -43,8 +43,6 @@ struct BuildRequest {
     std::optional<YieldOptions> yield; // needs the tolerance
 };
 
-bool anyBuildFigures(const BuildRequest& request);
-
 // The worst case in the units the outputs use. A return loss with no upper
 // bound (some build is matched) has +infinity as its high end.
 struct WorstCaseDb {

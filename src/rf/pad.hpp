@@ -46,7 +46,7 @@ struct Port {
 
 // One physical resistor. `ohm` is 0 for a short and `open` for no resistor.
 struct Resistor {
-    std::string name; // as the full-screen program names them: Rt1..Rt3, Rp1..Rp3; see pad.cpp for the rest
+    std::string name; // as the full-screen program names them: Rt1..Rt3, Rp1..Rp3; see pad_description.cpp for the rest
     std::string role; // "series, port 1", "shunt", "bridge", ...
     Node from;
     Node to;

@@ -1,5 +1,6 @@
 #include "rf/pad_figures.hpp"
 
+#include "rf/messages.hpp"
 #include "rf/topology.hpp"
 
 #include <algorithm>
@@ -15,47 +16,59 @@ bool allBought(std::span<const double> ohms)
     return std::all_of(ohms.begin(), ohms.end(), isPositiveFinite);
 }
 
-} // namespace
-
-double reflectionMagnitude(double ri, double ro)
+EngineError beyondDouble(double ro1, double ro2)
 {
-    if (std::isinf(ri))
-        return 1;
-    return std::fabs(ri - ro) / (ri + ro);
+    return EngineError{"a build of a pad from " + describeTerminations(ro1, ro2) +
+                       " has figures beyond double precision"};
 }
 
-PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<const double> r)
+// Every arm conducts, so every figure is a positive finite number, if a
+// double holds it.
+Result<PadFigures> closedFormAtUnitScale(PadType type, double ro1, double ro2, std::span<const double> ohms)
 {
-    switch (type) {
-    case PadType::T: return tClosedForm(ro1, ro2, r[0], r[1], r[2]);
-    case PadType::H: return tClosedForm(ro1, ro2, r[0] + r[1], r[2] + r[3], r[4]);
-    case PadType::L:
-        // The series arm sits on the side of the larger termination.
-        return ro1 > ro2 ? tClosedForm(ro1, ro2, r[0], 0, r[1]) : tClosedForm(ro1, ro2, 0, r[0], r[1]);
-    case PadType::Pi: return piClosedForm(ro1, ro2, r[0], r[1], r[2]);
-    case PadType::O: return piClosedForm(ro1, ro2, r[0], r[1], r[2] + r[3]);
-    case PadType::BridgedT: return bridgedTClosedForm(ro1, ro2, r[0], r[1], r[2], r[3]);
-    }
-    return tClosedForm(ro1, ro2, r[0], r[1], r[2]);
+    const double scale = unitScale(ro1, ro2);
+    std::array<double, maxResistors> scaled{};
+    for (std::size_t i = 0; i < ohms.size(); ++i)
+        scaled[i] = ohms[i] * scale;
+    const PadFigures figures =
+        closedFormFigures(type, ro1 * scale, ro2 * scale, std::span<const double>(scaled.data(), ohms.size()));
+    const PadFigures unscaled{figures.ri1 / scale, figures.ri2 / scale, figures.lossRatio};
+    if (!(isPositiveFinite(unscaled.ri1) && isPositiveFinite(unscaled.ri2) && isPositiveFinite(unscaled.lossRatio)))
+        return beyondDouble(ro1, ro2);
+    return unscaled;
+}
+
+} // namespace
+
+PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<const double> ohms)
+{
+    const PadDescription& description = describe(type);
+    return closedFormFigures(description.closedForm, ro1, ro2, closedFormArmsOf(description, ro1, ro2, ohms.data()));
 }
 
 Result<PadFigures> padFigures(PadType type, double ro1, double ro2, std::span<const double> ohms)
 {
-    if (ohms.size() == resistorOrder(type).size() && allBought(ohms) && isPositiveFinite(ro1) &&
-        isPositiveFinite(ro2) && !(type == PadType::L && ro1 == ro2))
-        return closedFormFigures(type, ro1, ro2, ohms);
+    if (auto problem = terminationProblem(type, ro1, ro2))
+        return *problem;
+    if (ohms.size() == describe(type).circuit.placements.size() && allBought(ohms))
+        return closedFormAtUnitScale(type, ro1, ro2, ohms);
 
     Result<Pad> pad = makePad(type, ro1, ro2, std::vector<double>(ohms.begin(), ohms.end()));
     if (!pad)
         return pad.error();
-    Result<Analysis> analysis = analyse(*pad);
+    const std::optional<Pad> unbalanced = unbalancedEquivalent(*pad);
+    const Pad& solved = unbalanced ? *unbalanced : *pad;
+    Result<Analysis> analysis = analyse(solved);
     if (!analysis)
         return analysis.error();
     // One watt available: the load's share is the inverse of the ratio.
-    Result<Operation> operation = operate(*pad, Direction::Forward, 1.0);
+    Result<Operation> operation = operate(solved, Direction::Forward, 1.0);
     if (!operation)
         return operation.error();
     double lossRatio = operation->loadWatts > 0 ? 1 / operation->loadWatts : open;
+    // Something arrives, but too little for its share to be a double.
+    if (std::isinf(lossRatio) && !std::isinf(analysis->lossDb))
+        return beyondDouble(ro1, ro2);
     return PadFigures{analysis->port1.resistance, analysis->port2.resistance, lossRatio};
 }
 

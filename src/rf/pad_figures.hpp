@@ -2,14 +2,19 @@
 // The three figures a built pad is judged by, the resistance seen into each
 // port and the ratio of the power available from the source to the power
 // delivered to the load, worked out fast enough for millions of builds a
-// second. Each type has its closed form (the T, H and L share the T's, the
-// Pi and O the Pi's, the bridged T eliminates its middle node); the tests
-// hold every one against the engine's nodal analysis. Arms that are not a
-// positive finite number (a short or an open) go to the nodal analysis.
+// second. Each type's description names its closed form (the T, H and L
+// share the T's, the Pi and O the Pi's, the bridged T eliminates its middle
+// node) and how its resistors make that form's arms; the tests hold every
+// type against the engine's nodal analysis. Arms that are not a positive
+// finite number (a short or an open) go to the nodal analysis.
 
 #include "rf/pad.hpp"
+#include "rf/pad_description.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <span>
 
 namespace velkaro::rf {
@@ -20,17 +25,20 @@ struct PadFigures {
     double lossRatio; // available over delivered power, >= 1; +infinity when nothing arrives
 };
 
-// |Ri - Ro| / (Ri + Ro); 1 for an open port.
-double reflectionMagnitude(double ri, double ro);
+// The reflection (Ri - Ro) / (Ri + Ro) of a port seen as Ri from its
+// termination Ro; 1 for an open port. The closed forms' ports are never
+// open, and the yield run's loops, which work out millions a second, leave
+// out the test.
+inline double reflectionOfFinite(double ri, double ro) { return (ri - ro) / (ri + ro); }
+inline double signedReflection(double ri, double ro) { return std::isinf(ri) ? 1 : reflectionOfFinite(ri, ro); }
+inline double reflectionMagnitude(double ri, double ro) { return std::fabs(signedReflection(ri, ro)); }
 
 // The figures in decibels, as they are reported: the loss from the ratio of
 // available to delivered power, a return loss from a reflection magnitude
-// (+infinity for a perfect match).
+// (+infinity for a perfect match; + 0 so that a total reflection is 0 dB,
+// not -0 dB).
 inline double lossDbFromRatio(double lossRatio) { return 10 * std::log10(lossRatio); }
-inline double returnLossDbFromReflection(double reflection) { return -20 * std::log10(reflection); }
-
-// The most resistors any type has (the H pad's five).
-inline constexpr std::size_t maxResistors = 5;
+inline double returnLossDbFromReflection(double reflection) { return -20 * std::log10(reflection) + 0.0; }
 
 // The closed forms, inline so that the yield run's loops over many builds
 // compile to straight arithmetic.
@@ -84,12 +92,41 @@ inline PadFigures bridgedTClosedForm(double ro1, double ro2, double r1, double r
     return {ri1, ri2, lossRatio};
 }
 
+// The figures of the closed form with these arms (in the form's order; a
+// short, 0, only where the form's type has none).
+inline PadFigures closedFormFigures(ClosedForm form, double ro1, double ro2,
+                                    const std::array<double, maxClosedFormArms>& a)
+{
+    switch (form) {
+    case ClosedForm::T: return tClosedForm(ro1, ro2, a[0], a[1], a[2]);
+    case ClosedForm::Pi: return piClosedForm(ro1, ro2, a[0], a[1], a[2]);
+    case ClosedForm::BridgedT: return bridgedTClosedForm(ro1, ro2, a[0], a[1], a[2], a[3]);
+    }
+    return tClosedForm(ro1, ro2, a[0], a[1], a[2]);
+}
+
 // The figures of a pad of the type between ro1 and ro2 with these resistors
 // (in the type's order), every one positive and finite.
 PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<const double> ohms);
 
-// Any pad, shorts and opens too: the closed form when it applies, else the
-// engine. A pad the engine refuses gives nothing.
+// The closed forms square resistances, so terminations from about 1e154 ohm
+// up or 1e-154 ohm down would overflow or underflow them. But they are
+// homogeneous: every resistance times a power of two gives the same
+// reflections and loss ratio, to the last bit, and the port resistances
+// times that power. Worked out with the terminations' geometric mean near
+// 1 ohm, they hold wherever the figures themselves fit a double. This is
+// the power of two that brings the mean there, or as near as a double's
+// powers of two go (the smallest denormal's mean is 2^-1074).
+inline double unitScale(double ro1, double ro2)
+{
+    const int exponent = -(std::ilogb(ro1) + std::ilogb(ro2)) / 2;
+    return std::ldexp(1.0, std::clamp(exponent, std::numeric_limits<double>::min_exponent - 1,
+                                      std::numeric_limits<double>::max_exponent - 1));
+}
+
+// Any pad, shorts and opens too: the closed form (at unit scale) when it
+// applies, else the engine. A pad the engine refuses, or whose figures do not
+// fit a double, gives nothing.
 Result<PadFigures> padFigures(PadType type, double ro1, double ro2, std::span<const double> ohms);
 
 } // namespace velkaro::rf

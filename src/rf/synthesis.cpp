@@ -14,6 +14,7 @@
 #include "rf/pad.hpp"
 
 #include "rf/messages.hpp"
+#include "rf/pad_description.hpp"
 #include "rf/topology.hpp"
 
 #include <algorithm>
@@ -29,12 +30,13 @@ namespace {
 // sweep designs a million of them.
 class Arms {
 public:
-    static constexpr std::size_t most = 5; // the H pad's five
+    static constexpr std::size_t most = maxResistors;
     Arms(std::initializer_list<double> values) : count_(std::min(values.size(), most))
     {
         std::copy_n(values.begin(), count_, values_.begin());
     }
     double operator[](std::size_t i) const { return values_[i]; }
+    void set(std::size_t i, double value) { values_[i] = value; }
     const double* begin() const { return values_.data(); }
     const double* end() const { return values_.data() + count_; }
     std::size_t size() const { return count_; }
@@ -191,24 +193,56 @@ Arms armsAtLimit(PadType type, Terminations r)
     return l;
 }
 
-// Every designed arm is a positive finite resistance: an arm that
-// overflows, underflows to a short, or is not a number means the loss is
-// beyond double precision.
-bool armsAreFinite(const Arms& arms)
+// The arms are worked out for terminations whose geometric mean is near
+// 1 ohm, so that no product of two resistances overflows or underflows on
+// the way: every resistance times a power of four gives arms times that
+// power to the last bit (a square root halves a power of four exactly).
+// This is the power that brings the mean there, or as near as a double's
+// powers of two go.
+double unitScaleInFours(Terminations r)
 {
-    for (double arm : arms)
-        if (!(arm > 0) || std::isinf(arm))
+    constexpr int largest = std::numeric_limits<double>::max_exponent - 2;
+    constexpr int smallest = std::numeric_limits<double>::min_exponent - 1;
+    const int exponent = 2 * (-(std::ilogb(r.ro1) + std::ilogb(r.ro2)) / 4);
+    return std::ldexp(1.0, std::clamp(exponent, smallest, largest));
+}
+
+// Every designed arm is a resistance a double holds with all its digits: an
+// arm that overflows, underflows to a short or into the denormals (where
+// digits are lost), or is not a number means the loss is beyond double
+// precision. Only at Lmin is an arm a short or open by design.
+bool armsHoldTheirDigits(const Arms& arms, bool atLimit)
+{
+    for (double arm : arms) {
+        const bool byDesign = atLimit && (arm == 0 || arm == open);
+        if (!byDesign && !(std::isnormal(arm) && arm > 0))
             return false;
+    }
     return true;
+}
+
+Arms scaled(const Arms& arms, double scale)
+{
+    Arms result = arms;
+    for (std::size_t i = 0; i < arms.size(); ++i)
+        result.set(i, arms[i] * scale);
+    return result;
 }
 
 // The arms of a pad of the type for the wanted loss between terminations
 // already found usable, or why there are none.
 Result<Arms> designedArms(PadType type, Terminations terminations, double lossDb)
 {
+    const double scale = unitScaleInFours(terminations);
+    const Terminations atUnitScale{terminations.ro1 * scale, terminations.ro2 * scale};
     // The L pad has one loss, Lmin; every other type is matched for the loss asked.
-    if (type == PadType::L)
-        return lArms(terminations);
+    if (type == PadType::L) {
+        const Arms arms = scaled(lArms(atUnitScale), 1 / scale);
+        if (!armsHoldTheirDigits(arms, false))
+            return EngineError{"an L pad is beyond what double precision can design for " +
+                               describeTerminations(terminations.ro1, terminations.ro2)};
+        return arms;
+    }
     if (std::isnan(lossDb))
         return EngineError{"the loss is not a number"};
     if (std::isinf(lossDb))
@@ -221,10 +255,9 @@ Result<Arms> designedArms(PadType type, Terminations terminations, double lossDb
     if (lossDb < lmin && !atLimit)
         return EngineError{"loss " + formatForMessage(lossDb) + " dB is below Lmin = " + formatForMessage(lmin) +
                            " dB for " + describeTerminations(terminations.ro1, terminations.ro2)};
-    if (atLimit)
-        return armsAtLimit(type, terminations);
-    const Arms arms = armsFor(type, terminations, lossFunctions(lossDb));
-    if (!armsAreFinite(arms))
+    const Arms atUnit = atLimit ? armsAtLimit(type, atUnitScale) : armsFor(type, atUnitScale, lossFunctions(lossDb));
+    const Arms arms = scaled(atUnit, 1 / scale);
+    if (!armsHoldTheirDigits(arms, atLimit))
         return EngineError{"loss " + formatForMessage(lossDb) + " dB is beyond what double precision can design for " +
                            describeTerminations(terminations.ro1, terminations.ro2)};
     return arms;

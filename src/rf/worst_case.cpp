@@ -22,8 +22,6 @@ struct Extremes {
     }
 };
 
-double signedReflection(double ri, double ro) { return std::isinf(ri) ? 1 : (ri - ro) / (ri + ro); }
-
 Range magnitudeRange(const Extremes& reflection)
 {
     double largest = std::max(std::fabs(reflection.low), std::fabs(reflection.high));

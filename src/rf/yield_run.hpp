@@ -13,7 +13,10 @@
 // passes without keeping every build: the first counts the builds in a fine
 // histogram of each figure over its worst case and finds the bin that holds
 // each wanted rank; the second draws the same builds again and keeps only
-// those that fall in such a bin.
+// those that fall in such a bin. A bin that holds more builds than may be
+// kept at once (every build of a figure that cannot vary falls in one) is
+// narrowed by further passes over its values' bit patterns instead, so the
+// memory stays bounded whatever the builds.
 
 #include "rf/acceptance.hpp"
 #include "rf/pad.hpp"
@@ -33,6 +36,9 @@ inline constexpr std::uint64_t buildsPerBlock = 1 << 16;
 // More builds than this are refused: a billion take about a minute on one
 // core and a few seconds on a machine of many.
 inline constexpr std::uint64_t maxBuilds = 1'000'000'000;
+// The most builds' figures kept in memory at once: a billion builds of a
+// usual pad keep about half as many.
+inline constexpr std::uint64_t defaultKeptBuilds = 1 << 22;
 
 struct YieldRequest {
     PadType type = PadType::T;
@@ -45,6 +51,7 @@ struct YieldRequest {
     std::uint64_t seed = 0;
     std::optional<Acceptance> criteria;
     unsigned threads = 0; // 0: one per core
+    std::uint64_t keptBuilds = defaultKeptBuilds;
 };
 
 // One figure's value at each of reportedPercentiles.

@@ -183,9 +183,15 @@ def check(network, volts, index, failures):
             spice_return_loss = -20 * math.log10(abs(reflection))
             if difference(said_loss, spice_return_loss) > 1e-6:
                 failures.append(f"{label}: return loss {port} {said_loss!r} but ngspice {spice_return_loss!r}")
-    spice_loss = 10 * math.log10(ro2 / (4 * ro1 * v2 * v2))
-    worst = max(worst, difference(network["loss_db"], spice_loss))
-    note_worst("loss", difference(network["loss_db"], spice_loss))
+    if network["loss_db"] is None:
+        # Nothing arrives: ngspice's port 2 voltage must be nothing too.
+        if v2 != 0:
+            failures.append(f"{label}: no loss figure, but ngspice has {v2!r} V at port 2")
+        spice_loss = math.inf
+    else:
+        spice_loss = 10 * math.log10(ro2 / (4 * ro1 * v2 * v2))
+        worst = max(worst, difference(network["loss_db"], spice_loss))
+        note_worst("loss", difference(network["loss_db"], spice_loss))
     if "wanted_loss_db" in network:
         worst = max(worst, difference(network["wanted_loss_db"], spice_loss))
     if worst > bound:
@@ -196,11 +202,13 @@ def check(network, volts, index, failures):
         WITHIN_BOUND_ONLY.append(f"{label}: {worst:.1e} (ngspice's bound {bound:.1e})")
 
 
-# Pads given by their resistors: mismatched, with an open arm and a short.
+# Pads given by their resistors: mismatched, with an open arm and a short
+# (across port 2 of the O: nothing arrives).
 ANALYSED = [
     ("t", ["10", "20", "100"]), ("t", ["0", "33", "open"]), ("pi", ["150", "300", "40"]),
     ("pi", ["open", "1e3", "0"]), ("h", ["5", "15", "10", "30", "200"]), ("h", ["12", "24", "68"]),
-    ("o", ["220", "470", "33", "47"]), ("bridged-t", ["50", "50", "100", "25"]), ("l", ["30", "90"]),
+    ("o", ["220", "470", "33", "47"]), ("o", ["100", "0", "10", "12"]), ("bridged-t", ["50", "50", "100", "25"]),
+    ("l", ["30", "90"]),
 ]
 
 

@@ -100,13 +100,11 @@ TEST_P(SeriesParallel, BalancedPadsBehaveAsTheirUnbalancedTwins)
         padOf(PadType::H, row.ro1, row.ro2, {row.a1 * 0.25, row.a1 * 0.75, row.a2 * 0.5, row.a2 * 0.5, row.a3}));
     expectClose(h.port1.resistance, t.port1.resistance, 1e-13);
     expectClose(h.port2.resistance, t.port2.resistance, 1e-13);
-    // A balanced pad's port 2 voltage is the difference of two node
-    // potentials, 1e-10 of them at 1 Mohm to 1 ohm and 130 dB.
-    expectClose(h.lossDb, t.lossDb, 1e-11);
+    expectClose(h.lossDb, t.lossDb, 1e-13);
     const Analysis pi = analysisOf(padOf(PadType::Pi, row.ro1, row.ro2, {row.a1, row.a2, row.a3}));
     const Analysis o = analysisOf(padOf(PadType::O, row.ro1, row.ro2, {row.a1, row.a2, row.a3 * 0.4, row.a3 * 0.6}));
     expectClose(o.port1.resistance, pi.port1.resistance, 1e-13);
-    expectClose(o.lossDb, pi.lossDb, 1e-11);
+    expectClose(o.lossDb, pi.lossDb, 1e-13);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, SeriesParallel, ::testing::ValuesIn(mismatchedArms),
@@ -241,12 +239,51 @@ TEST(EngineScattering, OtherReferencesGiveTheReflectionsOfTheirPorts)
     EXPECT_FALSE(scatteringParameters(pad, 0, 50).ok());
 }
 
-TEST(EngineAnalysis, ABalancedPadWhosePort2VoltageIsLostInRoundingIsAnErrorNotAFigure)
+namespace {
+
+// A balanced pad whose port 2 voltage, the difference of two potentials of
+// its floating side, is zero or tiny beside them: its figures are still
+// those of the circuit, as an unbalanced pad's are.
+struct BalancedEdge {
+    const char* name;
+    PadType type;
+    double ro1;
+    double ro2;
+    std::vector<double> ohms; // empty: designed for lossDb
+    double lossDb;
+    double ri1;
+    double ri2;
+};
+
+const BalancedEdge balancedEdges[] = {
+    {"HWithAnOpenLeg", PadType::H, 50, 50, {10, 10, 10, open, 100}, open, 120, open},
+    {"OWithAShortedShunt", PadType::O, 50, 50, {100, 0, 10, 10}, open, 100.0 * 20 / 120, 0},
+    {"H207p5dB", PadType::H, 50, 50, {}, 207.5, 50, 50},
+    {"H120dBFrom1GohmTo1ohm", PadType::H, 1e9, 1, {}, 120, 1e9, 1},
+    {"O200dB", PadType::O, 75, 50, {}, 200, 75, 50},
+};
+
+class BalancedEdges : public ::testing::TestWithParam<BalancedEdge> {};
+
+} // namespace
+
+TEST_P(BalancedEdges, GiveTheFiguresOfTheirCircuit)
 {
-    const Pad h = designPad(PadType::H, 1e9, 1, 120).value();
-    const Result<Analysis> analysis = analyse(h);
-    ASSERT_FALSE(analysis.ok());
-    EXPECT_EQ(analysis.error().message, "the voltage across port 2 is lost in rounding (a balanced pad from 1e+09 "
-                                        "ohm to 1 ohm), so the loss cannot be worked out");
-    EXPECT_FALSE(scatteringParameters(h, 1e9, 1).ok());
+    const BalancedEdge& row = GetParam();
+    const Pad pad = row.ohms.empty() ? designPad(row.type, row.ro1, row.ro2, row.lossDb).value()
+                                     : padOf(row.type, row.ro1, row.ro2, row.ohms);
+    const Analysis a = analysisOf(pad);
+    if (std::isinf(row.lossDb))
+        EXPECT_EQ(a.lossDb, open);
+    else
+        expectClose(a.lossDb, row.lossDb, 1e-15);
+    for (auto [figure, expected] : {std::pair{a.port1.resistance, row.ri1}, {a.port2.resistance, row.ri2}})
+        if (expected == 0 || std::isinf(expected))
+            EXPECT_EQ(figure, expected);
+        else
+            expectClose(figure, expected, 1e-12);
+    EXPECT_TRUE(scatteringParameters(pad, row.ro1, row.ro2).ok());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, BalancedEdges, ::testing::ValuesIn(balancedEdges),
+                         [](const auto& info) { return std::string(info.param.name); });

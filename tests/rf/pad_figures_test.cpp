@@ -59,13 +59,58 @@ TEST_P(ClosedForms, AgreeWithTheNodalAnalysisOfThePadAndOfItsBuilds)
 INSTANTIATE_TEST_SUITE_P(Types, ClosedForms, ::testing::ValuesIn(designs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PadFigures, ShortsAndOpensGoToTheNodalAnalysis)
+namespace {
+
+// A pad of every type with a short or an open arm, and its figures worked
+// out by hand from its series-parallel circuit.
+struct ShortOrOpen {
+    const char* name;
+    PadType type;
+    double ro1;
+    double ro2;
+    std::vector<double> ohms;
+    PadFigures expected;
+};
+
+double parallel(double a, double b) { return a * b / (a + b); }
+
+// (Vs / V2)^2 Ro2 / 4 Ro1 for a load voltage that is `share` of the source's.
+double lossRatioOf(double share, double ro1, double ro2) { return ro2 / (4 * ro1) / (share * share); }
+
+const ShortOrOpen shortsAndOpens[] = {
+    {"T", PadType::T, 50, 50, {0, 10, open}, {60, 60, lossRatioOf(50.0 / 110, 50, 50)}},
+    {"Pi", PadType::Pi, 50, 50, {open, 100, 10},
+     {10 + parallel(100, 50), parallel(100, 60), lossRatioOf(parallel(100, 50) / (60 + parallel(100, 50)), 50, 50)}},
+    {"H", PadType::H, 50, 50, {10, 10, 10, open, 100}, {120, open, open}},
+    {"O", PadType::O, 50, 50, {100, 0, 10, 10}, {parallel(100, 20), 0, open}},
+    {"BridgedT", PadType::BridgedT, 50, 50, {0, 0, open, 50}, {25, 25, lossRatioOf(25.0 / 75, 50, 50)}},
+    {"L", PadType::L, 75, 50, {0, 100}, {parallel(100, 50), parallel(100, 75),
+                                          lossRatioOf(parallel(100, 50) / (75 + parallel(100, 50)), 75, 50)}},
+};
+
+class ShortsAndOpens : public ::testing::TestWithParam<ShortOrOpen> {};
+
+void expectFigure(double actual, double expected)
 {
-    std::vector<double> shorted = {0, 10, open};
-    Result<PadFigures> figures = padFigures(PadType::T, 50, 50, shorted);
-    ASSERT_TRUE(figures);
-    EXPECT_DOUBLE_EQ(figures->ri1, 60);
-    EXPECT_DOUBLE_EQ(figures->ri2, 60);
-    EXPECT_DOUBLE_EQ(figures->lossRatio, (110.0 / 50) * (110.0 / 50) / 4); // (Vs / V2)^2 Ro2 / 4 Ro1
-    EXPECT_EQ(reflectionMagnitude(open, 50), 1);
+    if (expected == 0 || std::isinf(expected))
+        EXPECT_EQ(actual, expected);
+    else
+        velkaro::testing::expectRelativelyClose(actual, expected, 1e-14);
 }
+
+} // namespace
+
+TEST_P(ShortsAndOpens, GoToTheNodalAnalysisOfEveryType)
+{
+    const ShortOrOpen& row = GetParam();
+    Result<PadFigures> figures = padFigures(row.type, row.ro1, row.ro2, row.ohms);
+    ASSERT_TRUE(figures) << figures.error().message;
+    expectFigure(figures->ri1, row.expected.ri1);
+    expectFigure(figures->ri2, row.expected.ri2);
+    expectFigure(figures->lossRatio, row.expected.lossRatio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ShortsAndOpens, ::testing::ValuesIn(shortsAndOpens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PadFigures, AnOpenPortReflectsEverything) { EXPECT_EQ(reflectionMagnitude(open, 50), 1); }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
          "termination Ro1 = inf ohm is not a positive finite number"},
         {"TerminationNotANumber", PadType::T, 50, NAN, 10,
          "termination Ro2 = nan ohm is not a positive finite number"},
+        // Arms among the denormals have lost their digits: the pad would not be the one asked for.
+        {"ArmsAmongTheDenormals", PadType::T, 4.9e-324, 4.9e-324, 10,
+         "loss 10 dB is beyond what double precision can design for 4.94066e-324 ohm to 4.94066e-324 ohm"},
+        {"ShuntArmAmongTheDenormals", PadType::T, 1e-300, 1e-300, 160,
+         "loss 160 dB is beyond what double precision can design for 1e-300 ohm to 1e-300 ohm"},
+        {"LAmongTheDenormals", PadType::L, 1e-310, 2e-310, 0,
+         "an L pad is beyond what double precision can design for 1e-310 ohm to 2e-310 ohm"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -294,3 +302,47 @@ TEST(EngineSynthesis, ARedesignedPadIsTheDesignForItsNewLossAndAnErrorLeavesItAs
     EXPECT_EQ(problem->message, "loss 3 dB is below Lmin = 16.6255 dB for 600 ohm to 50 ohm");
     EXPECT_EQ(ohmsOf(pad), before);
 }
+
+namespace {
+
+// Terminations near the ends of double's range, a power of four from 75 and
+// 50 ohm: products of two of them overflow or underflow, their pads do not.
+struct FarDesign {
+    const char* name;
+    PadType type;
+    double lossDb;
+    int exponent; // even
+};
+
+std::ostream& operator<<(std::ostream& out, const FarDesign& row) { return out << row.name; }
+
+const FarDesign farDesigns[] = {
+    {"Pi_1e300", PadType::Pi, 10, 990},         {"O_1e300", PadType::O, 10, 990},
+    {"Pi_1e155", PadType::Pi, 40, 512},         {"O_1e_minus162", PadType::O, 20, -540},
+    {"Pi_1e_minus300", PadType::Pi, 6, -1000},  {"T_1e300", PadType::T, 10, 990},
+    {"H_1e_minus300", PadType::H, 60, -1000},   {"BridgedT_1e300", PadType::BridgedT, 10, 990},
+    {"L_1e300", PadType::L, 0, 990},            {"TAtLmin_1e_minus300", PadType::T, -1, -1000},
+};
+
+class FarDesigns : public ::testing::TestWithParam<FarDesign> {};
+
+} // namespace
+
+TEST_P(FarDesigns, AreThePadsNearFiftyOhmScaledToTheLastBit)
+{
+    const FarDesign& row = GetParam();
+    const double ro1 = 75, ro2 = row.type == PadType::BridgedT ? 75 : 50;
+    const double lossDb = row.lossDb < 0 ? minimumLossDb(ro1, ro2).value() : row.lossDb;
+    const Pad near = designPad(row.type, ro1, ro2, lossDb).value();
+    const Result<Pad> far = designPad(row.type, std::ldexp(ro1, row.exponent), std::ldexp(ro2, row.exponent), lossDb);
+    ASSERT_TRUE(far) << far.error().message;
+    for (std::size_t i = 0; i < near.resistors.size(); ++i)
+        EXPECT_EQ(far->resistors[i].ohm, std::ldexp(near.resistors[i].ohm, row.exponent)) << near.resistors[i].name;
+    const Analysis analysis = analyse(*far).value();
+    expectClose(analysis.lossDb, analyse(near).value().lossDb, 1e-15);
+    EXPECT_TRUE(analysis.port1.matched);
+    EXPECT_TRUE(analysis.port2.matched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, FarDesigns, ::testing::ValuesIn(farDesigns),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -67,10 +67,17 @@ TEST(YieldRun, TheSameSeedGivesTheSameResultWithAnyNumberOfThreads)
 
 // The builds drawn again here, block by block from the same streams, one at
 // a time, and sorted: the two-pass percentiles are those of the sorted
-// builds, to the last bit, whichever vector width worked the run out.
-TEST(YieldRun, PercentilesAreTheNearestRanksOfEveryBuild)
+// builds, to the last bit, whichever vector width worked the run out, and
+// however few builds the run may keep (with none, every wanted bin is
+// narrowed down to a single value).
+class YieldRunKeeping : public testing::TestWithParam<std::uint64_t> {};
+
+INSTANTIATE_TEST_SUITE_P(KeptBuilds, YieldRunKeeping, testing::Values(defaultKeptBuilds, 1000, 0));
+
+TEST_P(YieldRunKeeping, PercentilesAreTheNearestRanksOfEveryBuild)
 {
     YieldRequest request = requestFor(PadType::T, 75, 50, 10, 0.01, 150'000);
+    request.keptBuilds = GetParam();
     std::vector<double> loss, rl1, rl2;
     for (std::uint64_t block = 0; block * buildsPerBlock < request.builds; ++block) {
         BlockGenerator generator(request.seed, block);
@@ -207,4 +214,21 @@ TEST(YieldRun, PartsWithoutToleranceAreAllTheNominalPad)
     for (double loss : result.lossDb)
         EXPECT_EQ(loss, lossDb(figures.lossRatio));
     EXPECT_EQ(result.passed, maxBuilds);
+}
+
+// A tolerance too small to move any part: every build is the nominal pad, so
+// every build falls in one bin, which is never kept.
+TEST(YieldRun, AFigureThatCannotVaryIsFoundWithoutKeepingItsBuilds)
+{
+    YieldRequest request = requestFor(PadType::T, 75, 50, 10, 1e-302, 200'000);
+    request.keptBuilds = 10;
+    YieldResult result = runYield(request).value();
+    std::vector<double> nominal;
+    for (const ArmBuild& arm : request.arms)
+        nominal.push_back(arm.ohm());
+    PadFigures figures = closedFormFigures(PadType::T, 75, 50, nominal);
+    for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {
+        EXPECT_EQ(result.lossDb[p], lossDb(figures.lossRatio));
+        EXPECT_EQ(result.returnLoss1Db[p], returnLossDb(figures.ri1, 75));
+    }
 }
