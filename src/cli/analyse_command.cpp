@@ -45,7 +45,9 @@ std::string joinedNames(const std::vector<std::string>& names)
 
 class AnalyseCommand : public Command {
 public:
-    explicit AnalyseCommand(CLI::App& program) : command_(*program.add_subcommand("analyse", analyseDescription))
+    AnalyseCommand(CLI::App& program, files::FileWriter& files)
+        : command_(*program.add_subcommand("analyse", analyseDescription)),
+          exports_(files)
     {
         command_.add_option("type")->description("t, pi, h, o, bridged-t or l")
             ->required()
@@ -69,7 +71,7 @@ public:
         command_.footer("Exit status: 0 when the pad was analysed, 1 when it could not be (an L pad between equal\n"
                         "terminations, a bridged T between unequal ones), 2 for a usage error.");
         sections_ = addSections(command_);
-        exports_->addOptions(command_);
+        exports_.addOptions(command_);
     }
 
     bool chosen() const override { return command_.parsed(); }
@@ -82,7 +84,7 @@ public:
         }
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
         Run run({"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_,
-            exports_->wanted() ? exports_.get() : nullptr, out);
+            exports_.wanted() ? &exports_ : nullptr, out);
         run.add(type_, rf::makePad(type_, ro1, ro2, ohmsInOrder()), std::nullopt);
         return run.finish();
     }
@@ -122,11 +124,14 @@ private:
     std::vector<double> ohms_; // each word as it is checked
     Format format_ = Format::Text;
     std::vector<std::unique_ptr<Section>> sections_;
-    std::unique_ptr<Exports> exports_ = makeExports();
+    Exports exports_;
 };
 
 } // namespace
 
-std::unique_ptr<Command> addAnalyseCommand(CLI::App& program) { return std::make_unique<AnalyseCommand>(program); }
+std::unique_ptr<Command> addAnalyseCommand(CLI::App& program, files::FileWriter& files)
+{
+    return std::make_unique<AnalyseCommand>(program, files);
+}
 
 } // namespace velkaro::cli

@@ -23,11 +23,12 @@ Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_p
     RunObserver* observer, OutputSink& sink)
     : sections_(wantedSections(sections)),
       observer_(observer),
-      standardOutput_(sink),
       printer_(makePrinter(format, observer && observer->takesStandardOutput() ? discarded_ : sink, sections_)),
       report_{rf::Pad{}, std::nullopt, rf::Analysis{}, {}}
 {
     printer_->begin(header);
+    if (observer_)
+        observer_->start(sink);
 }
 
 void Run::fail(rf::PadType type, const std::string& message)
@@ -90,7 +91,7 @@ int Run::finish()
 {
     if (observer_) {
         const std::size_t earlierErrors = errors_.size();
-        observer_->finish(standardOutput_, errors_);
+        observer_->finish(errors_);
         for (std::size_t i = earlierErrors; i < errors_.size(); ++i)
             reportError(errors_[i]);
     }

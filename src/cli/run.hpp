@@ -26,10 +26,12 @@ public:
     virtual ~RunObserver() = default;
     // Whether it writes to standard output itself; the printed results then give way to it.
     virtual bool takesStandardOutput() const = 0;
+    // Before the first network: where standard output goes.
+    virtual void start(OutputSink& standardOutput) = 0;
     virtual void network(const NetworkReport& network) = 0;
     // Once every network has been made, before the output ends; a failure
     // adds a message to `errors`.
-    virtual void finish(OutputSink& standardOutput, std::vector<std::string>& errors) = 0;
+    virtual void finish(std::vector<std::string>& errors) = 0;
 };
 
 class Run {
@@ -56,7 +58,6 @@ private:
 
     Sections sections_;
     RunObserver* observer_;
-    OutputSink& standardOutput_;
     DiscardingSink discarded_; // the results, when the observer takes standard output
     std::unique_ptr<Printer> printer_;
     std::vector<std::string> errors_;
