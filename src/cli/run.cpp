@@ -24,6 +24,7 @@ Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_p
     : sections_(wantedSections(sections)),
       observer_(observer),
       printer_(makePrinter(format, observer && observer->takesStandardOutput() ? discarded_ : sink, sections_)),
+      messages_(reportError),
       report_{rf::Pad{}, std::nullopt, rf::Analysis{}, {}}
 {
     printer_->begin(header);
@@ -35,7 +36,7 @@ void Run::fail(rf::PadType type, const std::string& message)
 {
     std::string error(rf::padTypeName(type));
     error += " pad: " + message;
-    reportError(error);
+    messages_.add(error, message);
     errors_.push_back(std::move(error));
 }
 
@@ -93,8 +94,9 @@ int Run::finish()
         const std::size_t earlierErrors = errors_.size();
         observer_->finish(errors_);
         for (std::size_t i = earlierErrors; i < errors_.size(); ++i)
-            reportError(errors_[i]);
+            messages_.add(errors_[i]);
     }
+    messages_.finish();
     printer_->end(errors_);
     return errors_.empty() ? allMade : someNotMade;
 }

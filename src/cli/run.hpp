@@ -4,6 +4,7 @@
 // watches the run (the exports); what could not be made is said on
 // standard error and listed for the end of the output.
 
+#include "cli/failure_messages.hpp"
 #include "cli/printer.hpp"
 #include "cli/section.hpp"
 
@@ -61,6 +62,7 @@ private:
     DiscardingSink discarded_; // the results, when the observer takes standard output
     std::unique_ptr<Printer> printer_;
     std::vector<std::string> errors_;
+    FailureMessages messages_; // what standard error says of them
     NetworkReport report_;
 };
 
