@@ -29,6 +29,15 @@ constexpr const char* analyseDescription =
 
 constexpr std::size_t tArmsForAnH = 3;
 
+// "a t", "a pi", "an h", "an o", "an l": a type named by one letter takes
+// the article of the letter's sound.
+std::string withArticle(std::string_view typeName)
+{
+    constexpr std::string_view lettersSaidWithAVowel = "aefhilmnorsx";
+    const bool vowelSound = typeName.size() == 1 && lettersSaidWithAVowel.find(typeName[0]) != std::string_view::npos;
+    return (vowelSound ? "an " : "a ") + std::string(typeName);
+}
+
 // The three arms of a T, as the H's five with each series arm halved.
 std::vector<double> balancedFromT(const std::vector<double>& t)
 {
@@ -96,8 +105,8 @@ private:
         const std::vector<std::string> order = rf::resistorOrder(type_);
         if (ohms_.size() == order.size() || (type_ == rf::PadType::H && ohms_.size() == tArmsForAnH))
             return std::nullopt;
-        std::string message = "a " + std::string(rf::padTypeName(type_)) + " pad takes " +
-                              std::to_string(order.size()) + " resistors (" + joinedNames(order) + ")";
+        std::string message = withArticle(rf::padTypeName(type_)) + " pad takes " + std::to_string(order.size()) +
+            " resistors (" + joinedNames(order) + ")";
         if (type_ == rf::PadType::H)
             message += " or the 3 of a T";
         return message + ", not " + std::to_string(ohms_.size());
