@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <utility>
+#include <variant>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,6 +102,33 @@ private:
     BlockWriter out_;
 };
 
+// Gives a file with no name a temporary name beside the target, the
+// letters chosen afresh until one is free; the name, or why there is none.
+std::variant<std::string, int> linkUnnamedFile(int descriptor, const std::string& target)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr int attempts = 100;
+    static constexpr std::size_t randomLetters = 6;
+    static std::minstd_rand choose(static_cast<unsigned>(std::random_device{}()) ^ static_cast<unsigned>(::getpid()));
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(descriptor);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < attempts && error == EEXIST; ++attempt) {
+        std::string name = target + ".";
+        for (std::size_t i = 0; i < randomLetters; ++i)
+            name += letters[pick(choose)];
+        // Linking the descriptor itself needs a privilege; its name under /proc does not.
+        if (::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, byDescriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return name;
+        error = errno;
+    }
+    return error;
+}
+
+// A new file beside the target that replaces it by a rename. Where the file
+// system can, it has no name until then (an empty `temporary`), so that a
+// run killed part-way (a long sweep, interrupted) leaves nothing behind.
 class FileReplacedByRename : public FileBeingWritten {
 public:
     FileReplacedByRename(std::string target, std::string temporary, int descriptor)
@@ -110,7 +139,7 @@ public:
     }
     ~FileReplacedByRename() override
     {
-        if (!committed_)
+        if (!committed_ && !temporary_.empty())
             ::unlink(temporary_.c_str());
     }
     FileReplacedByRename(const FileReplacedByRename&) = delete;
@@ -124,6 +153,13 @@ public:
         // On the disk first, and only then under the name.
         if (!out_.problem() && ::fsync(out_.descriptor()) != 0)
             out_.problem() = reasonFor(errno);
+        if (!out_.problem() && temporary_.empty()) {
+            auto named = linkUnnamedFile(out_.descriptor(), target_);
+            if (const int* error = std::get_if<int>(&named))
+                out_.problem() = reasonFor(*error);
+            else
+                temporary_ = std::get<std::string>(named);
+        }
         if (Problem problem = out_.close())
             return problem;
         if (::rename(temporary_.c_str(), target_.c_str()) != 0)
@@ -204,6 +240,20 @@ std::string fileNamedBy(const std::string& path)
     return target;
 }
 
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Errors of a file system, or a kernel, that cannot make a file with no name.
+bool unnamedFilesUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 } // namespace
@@ -226,8 +276,12 @@ std::unique_ptr<FileBeingWritten> PosixFileWriter::create(const std::string& pat
     // A file the user may not write stays as it is, as an ordinary open would leave it.
     if (exists && ::access(target.c_str(), W_OK) != 0)
         return std::make_unique<RefusedFile>(errno);
-    std::string temporary = target + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
+    std::string temporary;
+    int descriptor = ::open(directoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0 && unnamedFilesUnsupported(errno)) {
+        temporary = target + ".XXXXXX";
+        descriptor = ::mkstemp(temporary.data());
+    }
     if (descriptor < 0)
         return std::make_unique<RefusedFile>(errno);
     if (exists) {

@@ -1,6 +1,7 @@
 #pragma once
 // The files of the real file system. A file goes to a temporary file beside
-// it, reaches the disk, and only then replaces the old one by a rename, so
+// it (one with no name until then, where the file system can make one),
+// reaches the disk, and only then replaces the old one by a rename, so
 // a write that fails part-way leaves the old file whole and no temporary
 // one behind; the new file keeps the old one's permissions; a symbolic link
 // is followed and kept; a target that is no regular file (such as

@@ -17,6 +17,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 FAILURES = []
 USAGE_ERROR = 2
@@ -228,6 +229,15 @@ def check_a_sweep_is_streamed(velkaro, scratch):
         fail(case, "40,000 pads took %d KiB, 2,000 took %d KiB" % (long, short))
     with open(os.path.join(scratch, "bench.cir")) as stream:
         text = stream.read()
+    # Killed part-way, a sweep leaves neither a file nor a temporary one.
+    interrupted = os.path.join(scratch, "interrupted")
+    os.mkdir(interrupted)
+    child = subprocess.Popen([velkaro, *sweep("0.0001")[:-2]], cwd=interrupted, stdout=subprocess.DEVNULL)
+    time.sleep(0.5)
+    child.kill()
+    child.wait()
+    if os.listdir(interrupted):
+        fail(case, "a killed run left %s" % os.listdir(interrupted))
     if text.count(".subckt ") != 40000 or text.count("print pad_") != 40000 or not text.endswith(".endc\n.end\n"):
         fail(case, "the test bench does not hold every pad's subcircuit and figures")
 
