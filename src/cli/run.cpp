@@ -37,7 +37,7 @@ void Run::fail(rf::PadType type, const std::string& message)
     std::string error(rf::padTypeName(type));
     error += " pad: " + message;
     messages_.add(error, message);
-    errors_.push_back(std::move(error));
+    keep(std::move(error));
 }
 
 void Run::add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> wantedLossDb)
@@ -91,14 +91,23 @@ void Run::computeSections()
 int Run::finish()
 {
     if (observer_) {
-        const std::size_t earlierErrors = errors_.size();
-        observer_->finish(errors_);
-        for (std::size_t i = earlierErrors; i < errors_.size(); ++i)
-            messages_.add(errors_[i]);
+        std::vector<std::string> errors;
+        observer_->finish(errors);
+        for (std::string& error : errors) {
+            messages_.add(error);
+            keep(std::move(error));
+        }
     }
     messages_.finish();
     printer_->end(errors_);
-    return errors_.empty() ? allMade : someNotMade;
+    return errorCount_ == 0 ? allMade : someNotMade;
+}
+
+void Run::keep(std::string error)
+{
+    ++errorCount_;
+    if (printer_->listsErrors())
+        errors_.push_back(std::move(error));
 }
 
 } // namespace velkaro::cli

@@ -56,12 +56,14 @@ public:
 
 private:
     void computeSections();
+    void keep(std::string error);
 
     Sections sections_;
     RunObserver* observer_;
     DiscardingSink discarded_; // the results, when the observer takes standard output
     std::unique_ptr<Printer> printer_;
-    std::vector<std::string> errors_;
+    std::size_t errorCount_ = 0;
+    std::vector<std::string> errors_; // kept only when the output lists them
     FailureMessages messages_; // what standard error says of them
     NetworkReport report_;
 };
