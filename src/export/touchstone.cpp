@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -32,7 +33,10 @@ std::string lowerCase(std::string_view text)
 // line names the option.
 rf::EngineError frequencyError(std::string_view text, const std::string& why)
 {
-    return rf::EngineError{"\"" + std::string(text) + "\" " + why};
+    std::string message = rf::quotedForMessage(text);
+    message += ' ';
+    message += why;
+    return rf::EngineError{std::move(message)};
 }
 
 // "1MHz", "6e9", "2.5 GHz" in hertz.
