@@ -203,6 +203,23 @@ def check_system_reasons(velkaro, scratch):
     expect_refusal("a directory as the test bench", done, NOT_MADE, directory, "Is a directory")
 
 
+def check_subcircuit_names(velkaro, scratch):
+    """Pads are named by their type while no type comes twice in the run, by
+    type and place once one does, however late it comes or whatever failed."""
+    cases = [
+        (["--loss", "10,20", "--type", "t,pi,h,o"], ["pad_t_1", "pad_pi_2", "pad_h_3", "pad_o_4", "pad_t_5",
+                                                     "pad_pi_6", "pad_h_7", "pad_o_8"]),
+        (["--loss", "1,10", "--type", "t,pi"], ["pad_t", "pad_pi"]),
+        (["--loss", "min", "--type", "all"], ["pad_t", "pad_pi", "pad_h", "pad_o", "pad_l"]),
+    ]
+    for more, names in cases:
+        for option in ("--spice", "--spice-testbench"):
+            done = run(velkaro, ["design", "--ro1", "75", "--ro2", "50", *more, option, "-"], scratch)
+            found = [line.split()[1] for line in done.stdout.splitlines() if line.startswith(".subckt ")]
+            if found != names:
+                fail("subcircuit names for %s %s" % (" ".join(more), option), "%s, not %s" % (found, names))
+
+
 def peak_memory_kib(velkaro, arguments, scratch):
     """The most memory a run of the program held, measured in a process of its own."""
     measure = ("import resource, subprocess, sys\n"
@@ -247,7 +264,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for check in (check_the_done_command, check_one_pad_one_file, check_unwritable, check_refusals,
                       check_analyse, check_what_cannot_be_written, check_system_reasons,
-                      check_a_sweep_is_streamed):
+                      check_subcircuit_names, check_a_sweep_is_streamed):
             check(velkaro, scratch)
     if FAILURES:
         print("%d failures" % len(FAILURES))
