@@ -19,7 +19,11 @@ namespace {
 
 std::string resistorColumn(std::size_t resistor, std::string_view name)
 {
-    return "r" + std::to_string(resistor + 1) + "_" + std::string(name);
+    std::string column = "r";
+    column += std::to_string(resistor + 1);
+    column += '_';
+    column.append(name);
+    return column;
 }
 
 // One field of a row: empty, a number, or a count or text of a figure.

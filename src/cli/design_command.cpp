@@ -88,7 +88,9 @@ private:
 
 class DesignCommand : public Command {
 public:
-    explicit DesignCommand(CLI::App& program) : command_(*program.add_subcommand("design", designDescription))
+    DesignCommand(CLI::App& program, files::FileWriter& files)
+        : command_(*program.add_subcommand("design", designDescription)),
+          exports_(files)
     {
         addTerminationOptions(command_, terminations_);
         command_.add_option("--loss")
@@ -104,7 +106,7 @@ public:
         addThreadsOption(command_, settings_.threads);
         command_.footer(designDetails);
         sections_ = addSections(command_, settings_);
-        exports_->addOptions(command_);
+        exports_.addOptions(command_);
     }
 
     bool chosen() const override { return command_.parsed(); }
@@ -113,7 +115,7 @@ public:
     {
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
         const double lmin = rf::minimumLossDb(ro1, ro2).value();
-        Run run({"design", ro1, ro2, lmin}, format_, sections_, exports_->wanted() ? exports_.get() : nullptr, out);
+        Run run({"design", ro1, ro2, lmin}, format_, sections_, exports_.wanted() ? &exports_ : nullptr, out);
         losses_.replaceMinimum(lmin);
         const unsigned threads = threadsToUse(settings_.threads);
         if (threads > 1 && losses_.lossesDb.size() > lossesPerBlock && run.blocksMayRunAtOnce())
@@ -172,11 +174,14 @@ private:
     Format format_ = Format::Text;
     RunSettings settings_; // before the sections, which read it
     std::vector<std::unique_ptr<Section>> sections_;
-    std::unique_ptr<Exports> exports_ = makeExports();
+    Exports exports_;
 };
 
 } // namespace
 
-std::unique_ptr<Command> addDesignCommand(CLI::App& program) { return std::make_unique<DesignCommand>(program); }
+std::unique_ptr<Command> addDesignCommand(CLI::App& program, files::FileWriter& files)
+{
+    return std::make_unique<DesignCommand>(program, files);
+}
 
 } // namespace velkaro::cli

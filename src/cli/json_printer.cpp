@@ -181,6 +181,8 @@ public:
         out.append('}');
     }
 
+    bool listsErrors() const override { return true; }
+
     void end(const std::vector<std::string>& errors) override
     {
         TextBuffer& out = sink_.buffer();

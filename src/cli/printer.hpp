@@ -23,7 +23,11 @@ public:
     virtual ~Printer() = default;
     virtual void begin(const RunHeader& header) = 0;
     void network(const NetworkReport& report);
+    // The errors are those of the whole run when listsErrors(), else none.
     virtual void end(const std::vector<std::string>& errors) = 0;
+    // Whether the output lists every error, so that the run keeps them
+    // (a million failed losses are a million messages).
+    virtual bool listsErrors() const { return false; }
 
     // A network's own text, without what separates it from the network
     // before; it changes nothing, so a sweep's networks are rendered on

@@ -20,18 +20,6 @@ Sections wantedSections(const std::vector<std::unique_ptr<Section>>& sections)
 
 } // namespace
 
-Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_ptr<Section>>& sections,
-    RunObserver* observer, OutputSink& sink)
-    : header_(header),
-      sections_(wantedSections(sections)),
-      observer_(observer),
-      standardOutput_(sink),
-      printer_(makePrinter(format, observer && observer->takesStandardOutput() ? discarded_ : sink, sections_)),
-      report_{rf::Pad{}, std::nullopt, rf::Analysis{}, {}}
-{
-    printer_->begin(header);
-}
-
 std::string padError(rf::PadType type, const std::string& message)
 {
     return std::string(rf::padTypeName(type)) + " pad: " + message;
@@ -63,13 +51,21 @@ std::optional<std::string> computeSections(NetworkReport& report, const Sections
     return std::nullopt;
 }
 
-void Run::recordError(std::string error)
+Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_ptr<Section>>& sections,
+    RunObserver* observer, OutputSink& sink)
+    : header_(header),
+      sections_(wantedSections(sections)),
+      observer_(observer),
+      printer_(makePrinter(format, observer && observer->takesStandardOutput() ? discarded_ : sink, sections_)),
+      messages_(reportError),
+      report_{rf::Pad{}, std::nullopt, rf::Analysis{}, {}}
 {
-    reportError(error);
-    errors_.push_back(std::move(error));
+    printer_->begin(header);
+    if (observer_)
+        observer_->start(sink);
 }
 
-void Run::fail(rf::PadType type, const std::string& message) { recordError(padError(type, message)); }
+void Run::fail(rf::PadType type, const std::string& message) { report(padError(type, message), message); }
 
 void Run::add(rf::Pad& pad, std::optional<double> wantedLossDb)
 {
@@ -81,7 +77,7 @@ void Run::add(rf::Pad& pad, std::optional<double> wantedLossDb)
     std::swap(report_.pad, pad);
     report_.wantedLossDb = wantedLossDb;
     report_.analysis = *analysis;
-    if (std::optional<std::string> problem = computeSections(report_, sections_))
+    if (const std::optional<std::string> problem = computeSections(report_, sections_))
         fail(report_.pad.type, *problem);
     printer_->network(report_);
     if (observer_)
@@ -105,7 +101,7 @@ void Run::add(SweepBlock&& block)
     std::size_t textStart = 0;
     for (SweepBlock::Outcome& outcome : block.outcomes()) {
         if (!outcome.error.empty())
-            recordError(std::move(outcome.error));
+            report(std::move(outcome.error), outcome.cause);
         if (!outcome.made)
             continue;
         printer_->networkRendered(text.substr(textStart, outcome.textEnd - textStart));
@@ -118,13 +114,29 @@ void Run::add(SweepBlock&& block)
 int Run::finish()
 {
     if (observer_) {
-        const std::size_t earlierErrors = errors_.size();
-        observer_->finish(standardOutput_, errors_);
-        for (std::size_t i = earlierErrors; i < errors_.size(); ++i)
-            reportError(errors_[i]);
+        std::vector<std::string> errors;
+        observer_->finish(errors);
+        for (std::string& error : errors) {
+            messages_.add(error);
+            keep(std::move(error));
+        }
     }
+    messages_.finish();
     printer_->end(errors_);
-    return errors_.empty() ? allMade : someNotMade;
+    return errorCount_ == 0 ? allMade : someNotMade;
+}
+
+void Run::report(std::string error, const std::string& cause)
+{
+    messages_.add(error, cause);
+    keep(std::move(error));
+}
+
+void Run::keep(std::string error)
+{
+    ++errorCount_;
+    if (printer_->listsErrors())
+        errors_.push_back(std::move(error));
 }
 
 } // namespace velkaro::cli

@@ -18,8 +18,10 @@ void SweepBlock::add(rf::Pad& pad, std::optional<double> wantedLossDb)
     }
     NetworkReport report{pad, wantedLossDb, *analysis, {}};
     Outcome& outcome = outcomes_.emplace_back();
-    if (std::optional<std::string> problem = computeSections(report, *sections_))
+    if (std::optional<std::string> problem = computeSections(report, *sections_)) {
         outcome.error = padError(pad.type, *problem);
+        outcome.cause = std::move(*problem);
+    }
     outcome.made = true;
     printer_->renderNetwork(report, text_);
     outcome.textEnd = text_.size();
@@ -31,6 +33,7 @@ void SweepBlock::fail(rf::PadType type, const std::string& message)
 {
     Outcome& outcome = outcomes_.emplace_back();
     outcome.error = padError(type, message);
+    outcome.cause = message;
     outcome.textEnd = text_.size();
 }
 
