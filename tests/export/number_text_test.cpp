@@ -31,7 +31,7 @@ const EngineeringCase engineeringCases[] = {
     {"Zero", 0, "0 Ω"},
     {"Infinite", std::numeric_limits<double>::infinity(), "∞ Ω"},
     {"Negative", -1500, "-1.5 kΩ"},
-    {"LargestPrefix", 4.7e15, "4700 TΩ"},
+    {"BeyondTheLargestPrefix", 4.7e15, "4.7e+15 Ω"},
 };
 
 class EngineeringNumber : public ::testing::TestWithParam<EngineeringCase> {};
