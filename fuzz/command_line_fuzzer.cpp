@@ -20,7 +20,6 @@
 #include "cli/user_numbers.hpp"
 
 #include <nlohmann/json.hpp>
-#include <sanitizer/common_interface_defs.h>
 
 #include <algorithm>
 #include <cmath>
@@ -126,19 +125,19 @@ bool jsonExpected(const std::vector<std::string>& words)
     return true;
 }
 
-// One of the program's standard streams, sent to memory while a run goes on.
-class CaughtStream {
+// Standard output, sent to memory while a run goes on.
+class CaughtOutput {
 public:
-    explicit CaughtStream(int descriptor) : descriptor_(descriptor)
+    CaughtOutput()
     {
         std::fflush(nullptr);
-        saved_ = ::dup(descriptor);
+        saved_ = ::dup(STDOUT_FILENO);
         memory_ = ::memfd_create("caught", 0);
         FUZZ_CHECK(saved_ >= 0 && memory_ >= 0);
-        ::dup2(memory_, descriptor);
+        ::dup2(memory_, STDOUT_FILENO);
     }
 
-    ~CaughtStream()
+    ~CaughtOutput()
     {
         if (saved_ >= 0)
             release();
@@ -148,7 +147,7 @@ public:
     std::string release()
     {
         std::fflush(nullptr);
-        ::dup2(saved_, descriptor_);
+        ::dup2(saved_, STDOUT_FILENO);
         ::close(saved_);
         saved_ = -1;
         std::string text;
@@ -160,9 +159,42 @@ public:
     }
 
 private:
-    int descriptor_;
     int saved_ = -1;
     int memory_ = -1;
+};
+
+// The program's messages, sent to memory while a run goes on. The stream
+// stderr is swapped rather than its descriptor, so that what libFuzzer and
+// the sanitizers report meanwhile (a hang, a crash) still reaches the
+// terminal: they write to the descriptor, or to the stream as it was.
+class CaughtMessages {
+public:
+    CaughtMessages() : saved_(stderr), memory_(::open_memstream(&text_, &size_))
+    {
+        FUZZ_CHECK(memory_ != nullptr);
+        stderr = memory_;
+    }
+
+    ~CaughtMessages()
+    {
+        if (memory_)
+            release();
+        std::free(text_);
+    }
+
+    std::string release()
+    {
+        stderr = saved_;
+        std::fclose(memory_);
+        memory_ = nullptr;
+        return std::string(text_, size_);
+    }
+
+private:
+    FILE* saved_;
+    char* text_ = nullptr;
+    std::size_t size_ = 0;
+    FILE* memory_;
 };
 
 // A subcommand's usage error is one line. The full-screen program's is its
@@ -208,9 +240,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::string pattern = (std::filesystem::temp_directory_path() / "velkaro-command-line-XXXXXX").string();
     FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
     scratch = pattern;
-    // The sanitizers' reports go where libFuzzer's do, not into a caught stream.
-    static const int reports = ::dup(STDERR_FILENO);
-    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(reports)));
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(scratch, ignored);
@@ -236,11 +265,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // may be relative to where it was started.
         const std::filesystem::path started = std::filesystem::current_path();
         std::filesystem::current_path(scratch);
-        CaughtStream output(STDOUT_FILENO);
-        CaughtStream errorOutput(STDERR_FILENO);
+        CaughtOutput output;
+        CaughtMessages messages;
         cli::FullScreenOptions options;
         status = cli::handleCommandLine(static_cast<int>(words.size()), argv.data(), options);
-        errors = errorOutput.release();
+        errors = messages.release();
         results = output.release();
         std::filesystem::current_path(started);
     }
