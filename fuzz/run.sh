@@ -24,6 +24,7 @@ declare -A longest=(
     [number_format]=256
     [number_entry]=2048
     [program_keys]=4096
+    [command_line]=1024
 )
 
 work="$(mktemp -d)"
@@ -38,7 +39,12 @@ declare -A pids=()
 for target in "${!longest[@]}"; do
     mkdir -p "$work/$target" "$findings/$target"
     cp "$root/fuzz/corpus/$target/"* "$work/$target/"
-    "$build/${target}_fuzzer" "$work/$target" \
+    # A target's words, where it has a dictionary of them.
+    dictionary=()
+    if [ -f "$root/fuzz/$target.dict" ]; then
+        dictionary=(-dict="$root/fuzz/$target.dict")
+    fi
+    "$build/${target}_fuzzer" "$work/$target" "${dictionary[@]}" \
         -max_total_time="$seconds" -max_len="${longest[$target]}" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$findings/$target/" \
         >"$work/$target.log" 2>&1 &

@@ -53,6 +53,28 @@ int printRequested(const std::string& text)
     return 0;
 }
 
+// A subcommand's usage error is one line, whatever the words it quotes: a
+// control character in them is written as an escape ("\n", "\x1b").
+std::string asOneLine(std::string_view message)
+{
+    constexpr char hexDigits[] = "0123456789abcdef";
+    std::string line;
+    for (const char c : message) {
+        const auto code = static_cast<unsigned char>(c);
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\t')
+            line += "\\t";
+        else if (code < 0x20 || code == 0x7f)
+            line += std::string("\\x") + hexDigits[code >> 4] + hexDigits[code & 0xf];
+        else
+            line += c;
+    }
+    return line;
+}
+
+void refuseInCommand(const std::string& message) { reportError(asOneLine(message)); }
+
 // A word as a message names it: an empty one would not be seen.
 std::string named(const std::string& word) { return word.empty() ? "\"\" (an empty word)" : word; }
 
@@ -241,7 +263,7 @@ public:
         if (const auto refusal = wordsCli11Mishandles(program_, arguments_)) {
             if (refusal->ofFullScreenProgram)
                 return refuseFullScreen(refusal->message);
-            reportError(refusal->message);
+            refuseInCommand(refusal->message);
             return usageError;
         }
         try {
@@ -300,7 +322,7 @@ private:
         else if (!inCommand && dynamic_cast<const CLI::ArgumentMismatch*>(&error))
             message = "option --printer needs a path";
         if (inCommand) {
-            reportError(message);
+            refuseInCommand(message);
             return usageError;
         }
         return refuseFullScreen(message);

@@ -183,6 +183,7 @@ MISREAD_WORDS = [
     (["design", "--ro1", "4k7k", "--ro2", "50", "--loss", "10"], 2, 'velkaro: --ro1: "4k7k" is not a number'),
     (["design", "--ro1", "50", "--ro2", "50", "--loss", "10", "db"], 2, "velkaro: unexpected argument db"),
     (["design", "--ro1", "50", "W", "--ro2", "50", "--loss", "10"], 2, "velkaro: unexpected argument W"),
+    (["design", "--ro1", "5\n0\x1b", "--ro2", "50", "--loss", "10"], 2, 'velkaro: --ro1: "5\\n0\\x1b" is not a number'),
     # a subcommand's name is still a value where an option takes one
     ([*DESIGN, "--type", "t", "--spice", "-", "--svg", "design"], 0, ""),
 ]
