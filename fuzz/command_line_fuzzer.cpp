@@ -18,6 +18,7 @@
 #include "cli/buildable_options.hpp"
 #include "cli/command_line.hpp"
 #include "cli/user_numbers.hpp"
+#include "files/posix_file_writer.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -268,7 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CaughtOutput output;
         CaughtMessages messages;
         cli::FullScreenOptions options;
-        status = cli::handleCommandLine(static_cast<int>(words.size()), argv.data(), options);
+        files::PosixFileWriter files;
+        status = cli::handleCommandLine(static_cast<int>(words.size()), argv.data(), options, files);
         errors = messages.release();
         results = output.release();
         std::filesystem::current_path(started);
