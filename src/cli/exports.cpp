@@ -212,7 +212,7 @@ void Exports::addOptions(CLI::App& command)
             .add_option("--svg", options_.svg, "a schematic of the pad as SVG; one file per pad when there are several")
             ->type_name("FILE")
             ->group(group);
-    fileOptions_ = {spice, bench, touchstone, svg};
+    fileOptions_ = {{spice, false}, {bench, false}, {touchstone, true}, {svg, true}};
 
     // Refusals that need more than one option: status 2 like any usage error.
     command.parse_complete_callback([this, &command] { refuseWhatCannotBeWritten(command); });
@@ -221,11 +221,10 @@ void Exports::addOptions(CLI::App& command)
 void Exports::refuseWhatCannotBeWritten(const CLI::App& command) const
 {
     std::set<std::filesystem::path> written;
-    for (const CLI::Option* option : fileOptions_) {
+    for (const auto [option, onePadAFile] : fileOptions_) {
         if (option->count() == 0)
             continue;
         const std::string name = option->results().back();
-        const bool onePadAFile = option == fileOptions_[2] || option == fileOptions_[3];
         if (name.empty())
             throw CLI::ValidationError(option->get_name(), "needs a file name");
         if (name == standardOutputName) {
@@ -268,35 +267,43 @@ void Exports::start(OutputSink& standardOutput)
 
 void Exports::network(const NetworkReport& network)
 {
-    // When a section chose standard values, the pad as built from them is
-    // what goes into the files.
-    exports::ExportedPad pad;
-    if (const ChosenValues* chosen = chosenValues(network))
-        pad = {"", chosen->build.pad, chosen->build.arms, chosen->build.analysis, network.wantedLossDb,
-            "chosen together from " + chosen->description};
-    else
-        pad = exports::exportedPad("", network.pad, network.analysis, network.wantedLossDb);
+    exports::ExportedPad pad = padToExport(network);
+    if (!options_.touchstone.empty() || !options_.svg.empty())
+        keepForFilesPerPad(pad);
+    if (!options_.spice.empty() || !options_.spiceTestbench.empty())
+        label(std::move(pad));
+    ++pads_;
+}
 
-    if (!options_.touchstone.empty() || !options_.svg.empty()) {
-        // Past the most, none is written: the count is all that is kept.
-        if (pads_ < maximumFilesPerExport)
-            forFilesPerPad_.push_back(pad);
-        else
-            forFilesPerPad_.clear();
-    }
-    if (options_.spice.empty() && options_.spiceTestbench.empty()) {
-        ++pads_;
-        return;
-    }
-    // A pad is labelled by its type alone while no type comes twice in the
-    // run, so those so far wait, one of each type at most, until one does
-    // or the run ends.
+// When a section chose standard values, the pad as built from them is what
+// goes into the files.
+exports::ExportedPad Exports::padToExport(const NetworkReport& network)
+{
+    if (const ChosenValues* chosen = chosenValues(network))
+        return {"", chosen->build.pad, chosen->build.arms, chosen->build.analysis, network.wantedLossDb,
+            "chosen together from " + chosen->description};
+    return exports::exportedPad("", network.pad, network.analysis, network.wantedLossDb);
+}
+
+void Exports::keepForFilesPerPad(const exports::ExportedPad& pad)
+{
+    // Past the most, none is written: the count is all that is kept.
+    if (pads_ < maximumFilesPerExport)
+        forFilesPerPad_.push_back(pad);
+    else
+        forFilesPerPad_.clear();
+}
+
+// A pad is labelled by its type alone while no type comes twice in the run,
+// so those so far wait, one of each type at most, until one does (then
+// every label is the type and the place) or the run ends.
+void Exports::label(exports::ExportedPad pad)
+{
     const bool typeAgain = std::any_of(unlabelled_.begin(), unlabelled_.end(),
         [&](const exports::ExportedPad& earlier) { return earlier.pad.type == pad.pad.type; });
-    const bool placesKnown = typeAgain || (unlabelled_.empty() && pads_ > 0);
-    if (!placesKnown) {
+    const bool placesUsed = typeAgain || (unlabelled_.empty() && pads_ > 0);
+    if (!placesUsed) {
         unlabelled_.push_back(std::move(pad));
-        ++pads_;
         return;
     }
     for (std::size_t place = 0; place < unlabelled_.size(); ++place) {
@@ -304,7 +311,7 @@ void Exports::network(const NetworkReport& network)
         labelled(std::move(unlabelled_[place]));
     }
     unlabelled_.clear();
-    pad.label = exports::placedLabel(pad.pad.type, pads_++);
+    pad.label = exports::placedLabel(pad.pad.type, pads_);
     labelled(std::move(pad));
 }
 

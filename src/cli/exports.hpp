@@ -57,19 +57,26 @@ public:
 
 private:
     void refuseWhatCannotBeWritten(const CLI::App& command) const;
+    static exports::ExportedPad padToExport(const NetworkReport& network);
+    void keepForFilesPerPad(const exports::ExportedPad& pad);
+    void label(exports::ExportedPad pad);
     void labelled(exports::ExportedPad pad);
     void writeFilesPerPad(std::vector<std::string>& errors);
 
     files::FileWriter& files_;
     ExportOptions options_;
-    std::vector<CLI::Option*> fileOptions_; // --spice, --spice-testbench, --touchstone, --svg
+    struct FileOption {
+        CLI::Option* option;
+        bool onePadAFile; // --touchstone and --svg, not the SPICE files
+    };
+    std::vector<FileOption> fileOptions_;
     OutputSink* standardOutput_ = nullptr;
     exports::Provenance provenance_;
     std::unique_ptr<SpiceExports> spice_;
     // The pads so far while no type has come twice, whose labels depend on
     // whether one will: at most one of each type.
     std::vector<exports::ExportedPad> unlabelled_;
-    std::size_t pads_ = 0;
+    std::size_t pads_ = 0; // the pads of the run so far
     // The pads for the files of one pad each, while there are few enough.
     std::vector<exports::ExportedPad> forFilesPerPad_;
 };
