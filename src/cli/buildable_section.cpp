@@ -37,6 +37,7 @@ struct BuildableFigures : SectionFigures {
             return std::nullopt;
         return ChosenValues{report.choice->chosen, choice};
     }
+    std::optional<rf::PadPower> padPower() const override { return report.power; }
 };
 
 // "E96, one part per arm"

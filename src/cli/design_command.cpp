@@ -3,6 +3,7 @@
 // by loss, and within a loss in the order of --type. The L pad has one loss
 // only, Lmin, whatever --loss says: it comes once, at the first loss.
 
+#include "cli/chip_model_options.hpp"
 #include "cli/command.hpp"
 #include "cli/common_options.hpp"
 #include "cli/run.hpp"
@@ -129,8 +130,10 @@ private:
             types.insert(types.end(), {rf::PadType::T, rf::PadType::Pi});
             return types;
         }
+        // With a chip model, all is every type the model applies to.
+        const bool modelled = chipModelAsked(command_);
         for (rf::PadType type : types_.types)
-            if (!types_.all || applies(type, ro1, ro2))
+            if (!types_.all || (applies(type, ro1, ro2) && !(modelled && rf::chipModelProblem(type))))
                 types.push_back(type);
         return types;
     }

@@ -4,7 +4,9 @@
 // order asked, and the errors. Every format prints these and computes
 // nothing of its own.
 
+#include "rf/chip_model.hpp"
 #include "rf/pad.hpp"
+#include "rf/pad_power.hpp"
 #include "rf/standard_choice.hpp"
 
 #include <memory>
@@ -26,6 +28,10 @@ struct SectionFigures {
     // The standard values this section chose for the network, if it chose
     // any: the exports then write the pad as built from them.
     virtual std::optional<ChosenValues> chosenValues() const { return std::nullopt; }
+    // The power in every resistor and the size each needs, if this section worked it out.
+    virtual std::optional<rf::PadPower> padPower() const { return std::nullopt; }
+    // The pad as mounted chip parts, if this section modelled it so.
+    virtual std::optional<rf::MountedPad> mountedPad() const { return std::nullopt; }
 };
 
 struct NetworkReport {

@@ -7,11 +7,14 @@
 namespace velkaro::cli {
 
 std::unique_ptr<Section> makeBuildableSection();
+std::unique_ptr<Section> makeChipModelSection();
 
 std::vector<std::unique_ptr<Section>> makeSections()
 {
     std::vector<std::unique_ptr<Section>> sections;
     sections.push_back(makeBuildableSection());
+    // After the buildable pad, whose chosen values and sizes it builds from.
+    sections.push_back(makeChipModelSection());
     // After the sections that may choose standard values, whose pad it writes.
     sections.push_back(makeExportSection());
     return sections;

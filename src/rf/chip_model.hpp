@@ -12,6 +12,7 @@
 // lie over the ground plane, which a list of parts does not say.
 
 #include "rf/chip_parts.hpp"
+#include "rf/pad_power.hpp"
 #include "rf/pad.hpp"
 #include "rf/standard_parts.hpp"
 
@@ -43,6 +44,22 @@ struct ParasiticOverrides {
 
 // The part of the table with the overrides in place of its own values.
 PartMounting mountingOf(const ChipPart& part, const ParasiticOverrides& overrides);
+
+// The size of every part when neither a size nor a power says otherwise.
+inline constexpr std::string_view defaultChipSize = "0402";
+
+// What the user asked of the parts: a size for all of them, or none.
+struct MountingRequest {
+    std::optional<std::string> size;
+    Film film = Film::thick;
+    ParasiticOverrides overrides;
+};
+
+// How each resistor's parts are mounted: the size asked for; otherwise,
+// with `power`, the size the power choice picked for that arm (the largest
+// where none carries it); otherwise defaultChipSize.
+Result<std::vector<PartMounting>> mountingsFor(const Pad& pad, const MountingRequest& request,
+                                               const std::optional<PadPower>& power);
 
 struct MountedPart {
     double ohm;

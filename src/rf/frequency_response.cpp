@@ -200,4 +200,18 @@ std::vector<ResponsePoint> frequencyResponse(const MountedPad& mounted, std::spa
     return points;
 }
 
+Result<std::vector<double>> logarithmicSweep(double fromHz, double toHz, std::size_t count)
+{
+    if (!(fromHz > 0 && toHz > 0))
+        return EngineError{"a logarithmic sweep cannot reach 0 Hz"};
+    if (count < 2)
+        return std::vector<double>{fromHz};
+    std::vector<double> frequencies(count);
+    const double ratio = std::log(toHz / fromHz);
+    for (std::size_t i = 0; i < count; ++i)
+        frequencies[i] = fromHz * std::exp(ratio * static_cast<double>(i) / static_cast<double>(count - 1));
+    frequencies.back() = toHz; // exactly the end asked for, not its rounding
+    return frequencies;
+}
+
 } // namespace velkaro::rf

@@ -62,6 +62,10 @@ private:
 // The response at each of `frequencies` (in Hz, each 0 or more).
 std::vector<ResponsePoint> frequencyResponse(const MountedPad& mounted, std::span<const double> frequencies);
 
+// `count` frequencies from `fromHz` to `toHz`, evenly spaced on a
+// logarithmic scale, both ends included; both ends must be above 0 Hz.
+Result<std::vector<double>> logarithmicSweep(double fromHz, double toHz, std::size_t count);
+
 // Below this |s11| (|s22|) a port counts as matched, as the ideal analysis counts it.
 inline constexpr double matchedReflectionMagnitude = 1e-12;
 
