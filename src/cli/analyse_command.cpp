@@ -6,7 +6,9 @@
 
 #include "cli/command.hpp"
 #include "cli/common_options.hpp"
+#include "cli/exports.hpp"
 #include "cli/run.hpp"
+#include "cli/run_observers.hpp"
 #include "cli/standard_output.hpp"
 
 #include <CLI/CLI.hpp>
@@ -67,9 +69,8 @@ public:
         addFormatOption(command_, format_);
         command_.footer("Exit status: 0 when the pad was analysed, 1 when it could not be (an L pad between equal\n"
                         "terminations, a bridged T between unequal ones), 2 for a usage error.");
-        sections_ = makeSections();
-        for (const auto& section : sections_)
-            section->addOptions(command_);
+        sections_ = addSections(command_);
+        exports_->addOptions(command_);
     }
 
     bool chosen() const override { return command_.parsed(); }
@@ -81,7 +82,9 @@ public:
             return usageError;
         }
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
-        Run run({"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_, out);
+        RunObservers observers(exports_->wanted() ? exports_.get() : nullptr, sections_);
+        Run run({"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_, observers.orNull(),
+            out);
         run.add(type_, rf::makePad(type_, ro1, ro2, ohmsInOrder()), std::nullopt);
         return run.finish();
     }
@@ -121,6 +124,7 @@ private:
     std::vector<double> ohms_; // each word as it is checked
     Format format_ = Format::Text;
     std::vector<std::unique_ptr<Section>> sections_;
+    std::unique_ptr<Exports> exports_ = makeExports();
 };
 
 } // namespace

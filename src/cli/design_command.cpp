@@ -6,7 +6,9 @@
 #include "cli/chip_model_options.hpp"
 #include "cli/command.hpp"
 #include "cli/common_options.hpp"
+#include "cli/exports.hpp"
 #include "cli/run.hpp"
+#include "cli/run_observers.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -100,9 +102,8 @@ public:
                           ->check(readingInto(types_, readTypes, ""));
         addFormatOption(command_, format_);
         command_.footer(designDetails);
-        sections_ = makeSections();
-        for (const auto& section : sections_)
-            section->addOptions(command_);
+        sections_ = addSections(command_);
+        exports_->addOptions(command_);
     }
 
     bool chosen() const override { return command_.parsed(); }
@@ -111,7 +112,8 @@ public:
     {
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
         const double lmin = rf::minimumLossDb(ro1, ro2).value();
-        Run run({"design", ro1, ro2, lmin}, format_, sections_, out);
+        RunObservers observers(exports_->wanted() ? exports_.get() : nullptr, sections_);
+        Run run({"design", ro1, ro2, lmin}, format_, sections_, observers.orNull(), out);
         PadsOfEachType pads(typesToDesign(), ro1, ro2, lmin);
         const std::vector<double> minimum{lmin};
         for (double loss : losses_.minimum ? minimum : losses_.lossesDb)
@@ -145,6 +147,7 @@ private:
     CLI::Option* typeOption_ = nullptr;
     Format format_ = Format::Text;
     std::vector<std::unique_ptr<Section>> sections_;
+    std::unique_ptr<Exports> exports_ = makeExports();
 };
 
 } // namespace

@@ -82,16 +82,14 @@ PartMounting mountingOf(const ChipPart& part, const ParasiticOverrides& override
 }
 
 Result<std::vector<PartMounting>> mountingsFor(const Pad& pad, const MountingRequest& request,
-                                               const std::optional<PadPower>& power)
+                                               const SizesByPower& sizesByPower)
 {
     const std::span<const ChipPart> table = chipParts(request.film);
     std::vector<PartMounting> mountings;
     for (std::size_t i = 0; i < pad.resistors.size(); ++i) {
         std::string size = request.size.value_or(std::string(defaultChipSize));
-        if (!request.size && power && i < power->resistors.size()) {
-            const std::optional<ChipSize>& picked = power->resistors[i].size;
-            size = picked ? std::string(picked->name) : std::string(table.back().size);
-        }
+        if (!request.size && i < sizesByPower.size())
+            size = sizesByPower[i].value_or(std::string(table.back().size));
         const std::optional<ChipPart> part = findChipPart(size, request.film);
         if (!part)
             return EngineError{"no chip size " + size + " in the parts table"};

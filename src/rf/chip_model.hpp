@@ -12,7 +12,6 @@
 // lie over the ground plane, which a list of parts does not say.
 
 #include "rf/chip_parts.hpp"
-#include "rf/pad_power.hpp"
 #include "rf/pad.hpp"
 #include "rf/standard_parts.hpp"
 
@@ -55,11 +54,15 @@ struct MountingRequest {
     ParasiticOverrides overrides;
 };
 
+// The size the power choice picked for each resistor (nothing where no
+// size carries its power), or none at all without a power.
+using SizesByPower = std::vector<std::optional<std::string>>;
+
 // How each resistor's parts are mounted: the size asked for; otherwise,
-// with `power`, the size the power choice picked for that arm (the largest
+// with a power, the size the power choice picked for that arm (the largest
 // where none carries it); otherwise defaultChipSize.
 Result<std::vector<PartMounting>> mountingsFor(const Pad& pad, const MountingRequest& request,
-                                               const std::optional<PadPower>& power);
+                                               const SizesByPower& sizesByPower);
 
 struct MountedPart {
     double ohm;

@@ -1,8 +1,10 @@
 // The three formats over the same result value: JSON parsed back by
-// nlohmann-json, CSV by its header, text as a person reads it.
+// nlohmann-json, CSV by its header, text as a person reads it; and the
+// sections' figures rendered by their kind alone.
 
 #include "cli/engineering_notation.hpp"
 #include "cli/printer.hpp"
+#include "cli/section.hpp"
 #include "cli/structured_text.hpp"
 
 #include <gtest/gtest.h>
@@ -192,3 +194,126 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, EngineeringNotation,
                              {-23.35, "-23.35 ohm"},
                          }),
                          [](const auto& info) { return "Row" + std::to_string(info.index); });
+
+namespace {
+
+// A section as small as one can be: its figures are given, not worked out.
+class GivenFigures : public Section {
+public:
+    explicit GivenFigures(CsvColumns columns) : columns_(std::move(columns)) {}
+    void addOptions(CLI::App&) override {}
+    bool wanted() const override { return true; }
+    CsvColumns csvColumns() const override { return columns_; }
+    rf::Result<Figures> compute(const NetworkReport&) const override { return Figures{}; }
+
+private:
+    CsvColumns columns_;
+};
+
+// Two sections' figures for a T pad: one names each part of the first arm
+// and a few figures of every kind; the other adds to the same parts and
+// groups, as the power adds to the standard values.
+struct TwoSections {
+    GivenFigures first{{{"chosen_ohm", "part1_ohm", "part2_ohm"}, {"count", "text", "bound_low", "bound_high"}}};
+    GivenFigures second{{{"size"}, {"share", "absent"}}};
+    Sections sections{&first, &second};
+    NetworkReport network = reportOf(rf::designPad(rf::PadType::T, 75, 50, 10), 10.0);
+
+    TwoSections()
+    {
+        Figures a;
+        a.resistors.resize(3);
+        a.resistors[0] = {{"chosen_ohm", "chosen_ohm", Number{47, Unit::Ohm}},
+                          {"parts", "", Groups{{{"ohm", "part1_ohm", Number{39, Unit::Ohm}}},
+                                               {{"ohm", "part2_ohm", Number{8.2, Unit::Ohm}}}}}};
+        a.network = {{"group", "", Group{{"count", "count", Count{18446744073709551615u}},
+                                         {"text", "text", std::string("a \"quoted\" word")}}},
+                     {"bound", "bound", Range{{1.5, Unit::Db}, {rf::open, Unit::Db}}}};
+        a.text = {Words{"given, ", Number{0.5, Unit::Fraction}, ", ", Count{3}, ":"},
+                  Table{{{"", "low"}, {"loss", Number{1.5, Unit::Db}}, {"Ri1", Number{1234.5, Unit::Ohm}}}}};
+        Figures b;
+        b.resistors.resize(3);
+        b.resistors[0] = {{"parts", "", Groups{{{"power_w", "", Number{0.25, Unit::Watt}}}}},
+                          {"size", "size", std::monostate{}}};
+        b.network = {{"group", "", Group{{"share", "share", Number{0.95, Unit::Fraction}}}},
+                     {"", "absent", Number{3}}};
+        network.sections = {a, b};
+    }
+
+    std::string printed(Format format)
+    {
+        StringSink sink;
+        std::unique_ptr<Printer> printer = makePrinter(format, sink, sections);
+        printer->begin({"design", 75, 50, rf::minimumLossDb(75, 50).value()});
+        printer->network(network);
+        network.sections.clear();
+        printer->network(network);
+        printer->end({});
+        return sink.text();
+    }
+};
+
+} // namespace
+
+TEST(SectionFigures, JsonNestsThemAndJoinsWhatTwoSectionsName)
+{
+    TwoSections run;
+    const auto document = nlohmann::json::parse(run.printed(Format::Json));
+    const auto& network = document["networks"][0];
+    const auto& arm = network["resistors"][0];
+    EXPECT_EQ(arm["chosen_ohm"], 47);
+    EXPECT_EQ(arm["parts"], nlohmann::json::parse(R"([{"ohm":39,"power_w":0.25},{"ohm":8.2}])"));
+    EXPECT_TRUE(arm["size"].is_null());
+    EXPECT_FALSE(network["resistors"][1].contains("chosen_ohm"));
+    EXPECT_EQ(network["group"]["count"].get<std::uint64_t>(), 18446744073709551615u) << "a count is an integer";
+    EXPECT_EQ(network["group"]["text"], "a \"quoted\" word");
+    EXPECT_EQ(network["group"]["share"], 0.95) << "the second section's field joins the first's group";
+    EXPECT_EQ(network["bound"], nlohmann::json::parse("[1.5,null]")) << "an unbounded end";
+    EXPECT_FALSE(network.contains("absent")) << "a figure with no JSON name is in the CSV only";
+    EXPECT_FALSE(document["networks"][1].contains("group")) << "a network without the figures";
+}
+
+TEST(SectionFigures, CsvPutsEachInItsColumnAndLeavesTheRestEmpty)
+{
+    TwoSections run;
+    std::stringstream csv(run.printed(Format::Csv));
+    std::string header, full, bare;
+    std::getline(csv, header);
+    std::getline(csv, full);
+    std::getline(csv, bare);
+    const std::vector<std::string> columns = splitLine(header);
+    const std::vector<std::string> row = splitLine(full), empty = splitLine(bare);
+    ASSERT_EQ(row.size(), columns.size());
+    ASSERT_EQ(empty.size(), columns.size());
+    const auto at = [&](const std::string& name) {
+        const auto found = std::find(columns.begin(), columns.end(), name);
+        EXPECT_NE(found, columns.end()) << name;
+        return static_cast<std::size_t>(found - columns.begin());
+    };
+    const std::size_t first = at("r1_chosen_ohm");
+    EXPECT_EQ(columns[first + 3], "r2_chosen_ohm") << "each resistor's columns together";
+    EXPECT_EQ(at("r1_size"), at("bound_high") + 1) << "then the network's, section by section";
+    EXPECT_EQ(row[at("r1_chosen_ohm")], "47");
+    EXPECT_EQ(row[at("r1_part2_ohm")], "8.2");
+    EXPECT_EQ(row[at("r2_chosen_ohm")], "");
+    EXPECT_EQ(row[at("r1_size")], "");
+    EXPECT_EQ(row[at("count")], "18446744073709551615");
+    EXPECT_EQ(row[at("bound_low")], "1.5");
+    EXPECT_EQ(row[at("bound_high")], "inf");
+    EXPECT_EQ(row[at("absent")], "3");
+    EXPECT_EQ(row[at("text")], "\"a \"\"quoted\"\" word\"");
+    for (std::size_t column = first; column < columns.size(); ++column)
+        EXPECT_EQ(empty[column], "") << columns[column];
+}
+
+TEST(SectionFigures, TextWritesEveryFigureInItsUnit)
+{
+    TwoSections run;
+    const std::string text = run.printed(Format::Text);
+    EXPECT_NE(text.find("  loss     10 dB\n  given, 50 %, 3:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("         low\n"
+                        "  loss   1.5 dB\n"
+                        "  Ri1    1.2345 kohm\n"),
+              std::string::npos)
+        << text;
+}

@@ -1,4 +1,4 @@
-#include "cli/export_section.hpp"
+#include "cli/exports.hpp"
 
 #include "cli/common_options.hpp"
 #include "cli/invocation.hpp"
@@ -59,12 +59,12 @@ exports::Provenance provenance()
 
 } // namespace
 
-ExportSection::ExportSection(FileSystem& files) : files_(files)
+Exports::Exports(FileSystem& files) : files_(files)
 {
     options_.touchstoneRequest.frequencies = exports::parseFrequencies(exports::defaultFrequencies).value();
 }
 
-void ExportSection::addOptions(CLI::App& command)
+void Exports::addOptions(CLI::App& command)
 {
     const std::string group = "Exports";
     command.add_option("--spice", options_.spice, "SPICE subcircuits of the pads, - for standard output")
@@ -120,41 +120,30 @@ void ExportSection::addOptions(CLI::App& command)
     });
 }
 
-bool ExportSection::wanted() const
+bool Exports::wanted() const
 {
     return !options_.spice.empty() || !options_.spiceTestbench.empty() || !options_.touchstone.empty() ||
         !options_.svg.empty();
 }
 
-bool ExportSection::takesStandardOutput() const
+bool Exports::takesStandardOutput() const
 {
     return options_.spice == standardOutputName || options_.spiceTestbench == standardOutputName;
 }
 
-std::unique_ptr<SectionFigures> ExportSection::compute(const NetworkReport& network, std::vector<std::string>&) const
+void Exports::network(const NetworkReport& network)
 {
-    // The sections before this one have their figures in already; one of
-    // them may have chosen standard values, and then the pad as built from
-    // them is what goes into the files.
-    for (const std::shared_ptr<const SectionFigures>& figures : network.sections) {
-        if (!figures)
-            continue;
-        if (std::optional<ChosenValues> chosen = figures->chosenValues()) {
-            exports::ExportedPad built{"",
-                                       chosen->build.pad,
-                                       chosen->build.arms,
-                                       chosen->build.analysis,
-                                       network.wantedLossDb,
-                                       "chosen together from " + chosen->description};
-            pads_.push_back(std::move(built));
-            return nullptr;
-        }
+    // When a section chose standard values, the pad as built from them is
+    // what goes into the files.
+    if (const ChosenValues* chosen = chosenValues(network)) {
+        pads_.push_back({"", chosen->build.pad, chosen->build.arms, chosen->build.analysis, network.wantedLossDb,
+            "chosen together from " + chosen->description});
+        return;
     }
     pads_.push_back(exports::exportedPad("", network.pad, network.analysis, network.wantedLossDb));
-    return nullptr;
 }
 
-void ExportSection::writeFile(const std::string& name, const std::string& text, OutputSink& standardOutput,
+void Exports::writeFile(const std::string& name, const std::string& text, OutputSink& standardOutput,
     std::vector<std::string>& errors) const
 {
     if (name == standardOutputName) {
@@ -170,7 +159,7 @@ void ExportSection::writeFile(const std::string& name, const std::string& text, 
     }
 }
 
-void ExportSection::finishRun(OutputSink& standardOutput, std::vector<std::string>& errors) const
+void Exports::finish(OutputSink& standardOutput, std::vector<std::string>& errors)
 {
     if (pads_.empty())
         return;
@@ -189,8 +178,8 @@ void ExportSection::finishRun(OutputSink& standardOutput, std::vector<std::strin
     const bool filePerPad = !options_.touchstone.empty() || !options_.svg.empty();
     if (filePerPad && pads_.size() > maximumFilesPerExport) {
         errors.push_back((options_.touchstone.empty() ? "--svg" : "--touchstone") + std::string(": ") +
-                         std::to_string(pads_.size()) + " pads would make as many files; at most " +
-                         std::to_string(maximumFilesPerExport) + " are written, so none was");
+            std::to_string(pads_.size()) + " pads would make as many files; at most " +
+            std::to_string(maximumFilesPerExport) + " are written, so none was");
         return;
     }
     for (const exports::ExportedPad& pad : pads_) {
@@ -208,10 +197,10 @@ void ExportSection::finishRun(OutputSink& standardOutput, std::vector<std::strin
     }
 }
 
-std::unique_ptr<Section> makeExportSection()
+std::unique_ptr<Exports> makeExports()
 {
     static PosixFileSystem files;
-    return std::make_unique<ExportSection>(files);
+    return std::make_unique<Exports>(files);
 }
 
 } // namespace velkaro::cli

@@ -1,13 +1,13 @@
 #pragma once
 // The exports of `design` and `analyse`: --spice, --spice-testbench,
 // --touchstone (with --frequencies, --touchstone-version, --reference) and
-// --svg. A section that adds nothing to the printed results: it keeps each
-// network of the run and, when the run is over, writes the files from it.
+// --svg. They add nothing to the printed results: they watch the run, keep
+// each network and, when the run is over, write the files from them.
 // The text itself is made in src/export; this is the edge that puts it in
 // files (each written to a temporary file and renamed into place) or on
 // standard output.
 
-#include "cli/section.hpp"
+#include "cli/run.hpp"
 #include "console/file_system.hpp"
 #include "export/exported_pad.hpp"
 #include "export/touchstone.hpp"
@@ -34,22 +34,17 @@ struct ExportOptions {
     exports::TouchstoneRequest touchstoneRequest;
 };
 
-class ExportSection : public Section {
+class Exports : public RunObserver {
 public:
     // Files are written through `files` (the real file system in the program).
-    explicit ExportSection(FileSystem& files);
+    explicit Exports(FileSystem& files);
 
-    void addOptions(CLI::App& command) override;
-    bool wanted() const override;
-    std::unique_ptr<SectionFigures> compute(
-        const NetworkReport& network, std::vector<std::string>& errors) const override;
-    void writeText(const SectionFigures&, TextBuffer&) const override {}
-    void writeJson(const SectionFigures&, JsonObject&) const override {}
-    std::vector<std::string> csvColumns() const override { return {}; }
-    void writeCsv(const SectionFigures*, CsvRow&) const override {}
+    void addOptions(CLI::App& command);
+    bool wanted() const;
 
     bool takesStandardOutput() const override;
-    void finishRun(OutputSink& standardOutput, std::vector<std::string>& errors) const override;
+    void network(const NetworkReport& network) override;
+    void finish(OutputSink& standardOutput, std::vector<std::string>& errors) override;
 
 private:
     void writeFile(const std::string& name, const std::string& text, OutputSink& standardOutput,
@@ -57,12 +52,10 @@ private:
 
     FileSystem& files_;
     ExportOptions options_;
-    // The networks of the run as they come; compute() is const for the
-    // printers' sake, but keeping them is all it does.
-    mutable std::vector<exports::ExportedPad> pads_;
+    std::vector<exports::ExportedPad> pads_; // the networks of the run as they come
 };
 
-// The section writing through the real file system.
-std::unique_ptr<Section> makeExportSection();
+// The exports writing through the real file system.
+std::unique_ptr<Exports> makeExports();
 
 } // namespace velkaro::cli

@@ -1,0 +1,51 @@
+#pragma once
+// Several watchers of one run, shown each network and the end of the run in
+// turn: the exports, and any section that also has something to do once
+// every network is made (a plot of them all, a ranking).
+
+#include "cli/run.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace velkaro::cli {
+
+class RunObservers : public RunObserver {
+public:
+    // `first` may be null; then every wanted section that is also an observer.
+    RunObservers(RunObserver* first, const std::vector<std::unique_ptr<Section>>& sections)
+    {
+        if (first)
+            observers_.push_back(first);
+        for (const auto& section : sections)
+            if (auto* observer = dynamic_cast<RunObserver*>(section.get()); observer && section->wanted())
+                observers_.push_back(observer);
+    }
+
+    // Itself when anything watches, null otherwise, for Run.
+    RunObserver* orNull() { return observers_.empty() ? nullptr : this; }
+
+    bool takesStandardOutput() const override
+    {
+        for (const RunObserver* observer : observers_)
+            if (observer->takesStandardOutput())
+                return true;
+        return false;
+    }
+    void network(const NetworkReport& network) override
+    {
+        for (RunObserver* observer : observers_)
+            observer->network(network);
+    }
+    void finish(OutputSink& standardOutput, std::vector<std::string>& errors) override
+    {
+        // The sections' closing lines before the exports', which may write to standard output.
+        for (auto observer = observers_.rbegin(); observer != observers_.rend(); ++observer)
+            (*observer)->finish(standardOutput, errors);
+    }
+
+private:
+    std::vector<RunObserver*> observers_;
+};
+
+} // namespace velkaro::cli
