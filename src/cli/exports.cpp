@@ -82,7 +82,7 @@ void Exports::addOptions(CLI::App& command)
         ->type_name("FILE")
         ->group(group);
     command.add_option("--frequencies")
-        ->description(std::string("frequencies of the Touchstone file: FROM:TO:COUNT or one frequency, in Hz, "
+        ->description(std::string("frequencies of the Touchstone file and of the response with a chip model: FROM:TO:COUNT or one frequency, in Hz, "
                                   "kHz, MHz or GHz (default ") +
             std::string(exports::defaultFrequencies) + ")")
         ->type_name("LIST")
@@ -138,9 +138,17 @@ void Exports::network(const NetworkReport& network)
     if (const ChosenValues* chosen = chosenValues(network)) {
         pads_.push_back({"", chosen->build.pad, chosen->build.arms, chosen->build.analysis, network.wantedLossDb,
             "chosen together from " + chosen->description});
-        return;
+    } else {
+        pads_.push_back(exports::exportedPad("", network.pad, network.analysis, network.wantedLossDb));
     }
-    pads_.push_back(exports::exportedPad("", network.pad, network.analysis, network.wantedLossDb));
+    // With a chip model, its parts and its response; at the sweep it asked for, if it asked.
+    for (const Figures& figures : network.sections)
+        if (figures.modelled) {
+            pads_.back().mounted = figures.modelled->mounted;
+            pads_.back().modelNote = figures.modelled->description;
+            if (!figures.modelled->frequencies.empty())
+                options_.touchstoneRequest.frequencies = figures.modelled->frequencies;
+        }
 }
 
 void Exports::writeFile(const std::string& name, const std::string& text, OutputSink& standardOutput,

@@ -29,8 +29,10 @@ struct ResponsePoint {
 // The mounted pad's circuit, laid out once and solved at any frequency.
 class ResponseSolver {
 public:
-    // The pad must come from mountPad.
+    // The pad must come from mountPad. Its S-parameters are referred to its
+    // own terminations, or to reference1 at port 1 and reference2 at port 2.
     explicit ResponseSolver(const MountedPad& mounted);
+    ResponseSolver(const MountedPad& mounted, double reference1, double reference2);
 
     ComplexSParameters sParametersAt(double frequencyHz) const;
     ResponsePoint at(double frequencyHz) const;
