@@ -34,6 +34,7 @@ constexpr int defaultRuns = 21;
 constexpr int sweepLosses = 100'000;
 constexpr double oneDesignTargetMs = 2.0;
 constexpr double sweepTargetDesignsPerSecond = 1e6;
+constexpr double responseTargetMs = 50;
 
 struct Measured {
     double wallMs;    // from the start to the last byte read
@@ -168,6 +169,20 @@ int main(int argc, char** argv)
             const std::string what = std::string("sweep of 100,000 losses, ") + format;
             report(what.c_str(), perSecond, "designs/s", ">= 1e6", perSecond >= sweepTargetDesignsPerSecond, detail);
         }
+
+        // Pads at frequency: wall-clock, start to the last byte.
+        const Figures response = measure(velkaro,
+                                         {"design", "--ro1", "50", "--ro2", "50", "--loss", "20", "--type",
+                                          "t,pi,bridged-t", "--chip", "0603", "--frequencies", "1MHz:20GHz:10001",
+                                          "--sweep", "log", "--format", "json"},
+                                         runs);
+        std::snprintf(detail, sizeof detail, "%.1f ms process, %.1f MB", response.processMs, response.bytes / 1e6);
+        report("T, Pi, bridged T at 10,001 frequencies, JSON", response.wallMs, "ms", "< 50 ms",
+               response.wallMs < responseTargetMs, detail);
+        const Figures upTo = measure(
+            velkaro, {"design", "--ro1", "50", "--ro2", "50", "--loss", "20", "--type", "all", "--up-to", "6GHz"}, runs);
+        std::snprintf(detail, sizeof detail, "%.1f ms process, %zu bytes", upTo.processMs, upTo.bytes);
+        report("--up-to 6GHz for --type all", upTo.wallMs, "ms", "< 50 ms", upTo.wallMs < responseTargetMs, detail);
     } catch (const BenchFailure& failure) {
         std::fprintf(stderr, "velkaro_cli_bench: %s\n", failure.what());
         return benchFailedStatus;

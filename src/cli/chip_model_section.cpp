@@ -370,18 +370,22 @@ private:
     // "good to 496.52 MHz, limited by dloss (382.11 MHz to 709.48 MHz with every parasitic at 70 % or 130 %)"
     static Words goodToWords(const rf::Usability& usable)
     {
-        Words words{"good to ", reachPiece(usable.nominal)};
+        Words words("good to ");
+        words.pieces.push_back(reachPiece(usable.nominal));
         if (usable.nominal.limitedBy)
             words.pieces.push_back(", limited by " + std::string(rf::usableLimitName(*usable.nominal.limitedBy)));
-        words.pieces.insert(words.pieces.end(),
-            {std::string(" ("), reachPiece(usable.lowest), std::string(" to "), reachPiece(usable.highest),
-                std::string(" with every parasitic at 70 % or 130 %)")});
+        words.pieces.push_back(std::string(" ("));
+        words.pieces.push_back(reachPiece(usable.lowest));
+        words.pieces.push_back(std::string(" to "));
+        words.pieces.push_back(reachPiece(usable.highest));
+        words.pieces.push_back(std::string(" with every parasitic at 70 % or 130 %)"));
         return words;
     }
 
     static Words upToWords(const UpToAdvice& advice)
     {
-        Words words{"up to ", hertz(advice.targetHz)};
+        Words words("up to ");
+        words.pieces.push_back(hertz(advice.targetHz));
         if (advice.reaches.empty()) {
             words.pieces.push_back(std::string(": no size carries its power"));
             return words;
@@ -393,9 +397,8 @@ private:
         if (advice.chosen) {
             words.pieces.push_back(": good with " + reaching + "; chosen " + advice.chosen->size);
         } else {
-            words.pieces.insert(words.pieces.end(),
-                {": no size keeps it good; " + advice.furthest->size + " reaches furthest, to ",
-                    reachPiece(advice.furthest->band)});
+            words.pieces.push_back(": no size keeps it good; " + advice.furthest->size + " reaches furthest, to ");
+            words.pieces.push_back(reachPiece(advice.furthest->band));
         }
         return words;
     }

@@ -97,7 +97,9 @@ std::variant<UsableCriteria, AcceptanceError> parseUsableCriteria(std::string_vi
                 return AcceptanceError{quotedForMessage(condition) + " is not a condition such as dloss<=0.5"};
             criteria.maxLossChangeDb = std::min(criteria.maxLossChangeDb.value_or(*limit), *limit);
         } else {
-            others += (others.empty() ? "" : ",") + std::string(condition);
+            if (!others.empty())
+                others += ',';
+            others.append(condition);
         }
         if (comma == std::string_view::npos)
             break;
