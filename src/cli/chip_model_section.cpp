@@ -367,18 +367,26 @@ private:
         return figures;
     }
 
-    // "good to 496.52 MHz, limited by dloss (382.11 MHz to 709.48 MHz with every parasitic at 70 % or 130 %)"
+    // "good to 496.52 MHz, limited by dloss (382.11 MHz to 709.48 MHz with every parasitic at 70 % or 130 %)",
+    // or "good beyond 100 GHz" when nothing fails, whatever the parasitics.
     static Words goodToWords(const rf::Usability& usable)
     {
-        Words words("good to ");
-        words.pieces.push_back(reachPiece(usable.nominal));
-        if (usable.nominal.limitedBy)
+        const std::string spread = " with every parasitic at 70 % or 130 %)";
+        if (!usable.nominal.toHz && !usable.lowest.toHz)
+            return Words("good beyond " + searchTopText());
+        Words words;
+        if (usable.nominal.toHz) {
+            words.pieces.push_back(std::string("good to "));
+            words.pieces.push_back(hertz(*usable.nominal.toHz));
             words.pieces.push_back(", limited by " + std::string(rf::usableLimitName(*usable.nominal.limitedBy)));
+        } else {
+            words.pieces.push_back("good beyond " + searchTopText());
+        }
         words.pieces.push_back(std::string(" ("));
         words.pieces.push_back(reachPiece(usable.lowest));
         words.pieces.push_back(std::string(" to "));
         words.pieces.push_back(reachPiece(usable.highest));
-        words.pieces.push_back(std::string(" with every parasitic at 70 % or 130 %)"));
+        words.pieces.push_back(spread);
         return words;
     }
 
@@ -435,18 +443,7 @@ private:
         }
         if (options_.upToHz && options_.chip)
             throw CLI::ValidationError("--up-to", "chooses the size itself; leave out --chip");
-        if (const CLI::Option* types = command.get_option_no_throw("--type"); types && types->count() > 0) {
-            const std::string asked = types->results().back();
-            const Reading<TypeRequest> reading = readTypes(asked);
-            if (const auto* request = std::get_if<TypeRequest>(&reading)) {
-                options_.allTypes = request->all;
-                for (rf::PadType type : request->types)
-                    if (auto problem = rf::chipModelProblem(type); problem && !request->all)
-                        throw CLI::ValidationError("--type", problem->message);
-            } else if (auto problem = rf::chipModelProblem(padTypeNamed(asked).value_or(rf::PadType::T))) {
-                throw CLI::ValidationError("--type", problem->message); // analyse takes one type
-            }
-        }
+        refuseUnmodelledTypes(command);
         if (const CLI::Option* list = command.get_option_no_throw("--frequencies"); list && list->count() > 0) {
             rf::Result<std::vector<double>> frequencies = exports::parseFrequencies(list->results().back());
             if (frequencies && options_.sweep == Sweep::Logarithmic)
@@ -460,6 +457,25 @@ private:
                                                             : "--response";
             throw CLI::ValidationError(name, "needs --frequencies");
         }
+    }
+
+    // A balanced pad asked for by name (design's --type, analyse's type) is
+    // a usage error; design's "all" then leaves the balanced pads out.
+    void refuseUnmodelledTypes(CLI::App& command)
+    {
+        if (const CLI::Option* types = command.get_option_no_throw("--type"); types && types->count() > 0) {
+            const Reading<TypeRequest> reading = readTypes(types->results().back());
+            if (const auto* request = std::get_if<TypeRequest>(&reading)) {
+                options_.allTypes = request->all;
+                for (rf::PadType type : request->types)
+                    if (auto problem = rf::chipModelProblem(type); problem && !request->all)
+                        throw CLI::ValidationError("--type", problem->message);
+            }
+        }
+        if (const CLI::Option* type = command.get_option_no_throw("type"); type && type->count() > 0)
+            if (const std::optional<rf::PadType> named = padTypeNamed(type->results().back()))
+                if (auto problem = rf::chipModelProblem(*named))
+                    throw CLI::ValidationError("type", problem->message);
     }
 
     rf::Result<UpToAdvice> adviseSize(const PadAsBuilt& built, const rf::SizesByPower& powerSizes) const
@@ -500,8 +516,8 @@ private:
             appendResponseRows(modelled);
         if (!options_.plotFile.empty() && plotted_.size() < exports::maximumPlottedPads) {
             const rf::UsableBand& band = modelled.usable.nominal;
-            plotted_.push_back({std::string(rf::padTitle(modelled.type)) + ", " + modelled.sizes, modelled.response,
-                band.toHz, band.limitedBy ? std::string(rf::usableLimitName(*band.limitedBy)) : ""});
+            plotted_.push_back({modelled.name, modelled.response, band.toHz,
+                band.limitedBy ? std::string(rf::usableLimitName(*band.limitedBy)) : ""});
         }
         if (options_.allTypes || options_.upToHz) {
             modelled.response.clear();

@@ -206,6 +206,33 @@ def check_touchstone():
                 fail(case, "the header does not name %s" % resistor["name"])
 
 
+def check_csv():
+    """The response file holds a row per network and frequency, and the main table each part's values, as the JSON."""
+    case = "csv"
+    import csv
+    with tempfile.TemporaryDirectory() as directory:
+        path = os.path.join(directory, "response.csv")
+        arguments = ["--ro1", "50", "--ro2", "50", "--loss", "10", "--type", "t,pi", "--chip", "0805",
+                     "--frequencies", "1MHz:10GHz:7"]
+        networks = design_json(case, arguments)
+        table = velkaro("design", *arguments, "--format", "csv", "--response", path)
+        rows = list(csv.DictReader(table.stdout.splitlines()))
+        with open(path) as text:
+            response_rows = list(csv.DictReader(text))
+    if len(response_rows) != 2 * 7:
+        fail(case, "%d response rows, not 14" % len(response_rows))
+    for row in response_rows:
+        network = networks[int(row["network"]) - 1]
+        k = network["response"]["frequency_hz"].index(float(row["frequency_hz"]))
+        if [float(row["s21_re"]), float(row["s21_im"])] != network["response"]["s21"][k]:
+            fail(case, "s21 of network %s at %s Hz" % (row["network"], row["frequency_hz"]))
+    for row, network in zip(rows, networks):
+        shunt = network["resistors"][2 if network["type"] == "t" else 0]["parts"][0]
+        column = "r%d_part1_ground_inductance_h" % (3 if network["type"] == "t" else 1)
+        if float(row[column]) != shunt["ground_inductance_h"] or float(row["usable_to_hz"]) != network["usable"]["to_hz"]:
+            fail(case, "the %s row differs from its JSON" % network["type"])
+
+
 def first_failure(response, rl, dloss):
     dc_loss = response["loss_db"][0]
     for k, f in enumerate(response["frequency_hz"]):
@@ -263,7 +290,7 @@ def check_done_when():
             fail(case, "the plot is not XML: %s" % error)
             return
         texts = ["".join(t.itertext()) for t in root.iter(SVG + "text")]
-        for name in ("T pad, 1206", "Pi pad, 1206", "bridged T pad, 1206", "Loss (dB)", "Return loss (dB)", "1 GHz"):
+        for name in ("T pad for 20 dB, 1206", "Pi pad for 20 dB, 1206", "bridged T pad for 20 dB, 1206", "Loss (dB)", "Return loss (dB)", "1 GHz"):
             if name not in texts:
                 fail(case, "the plot has no text %r" % name)
         reason = headless_chromium.why_it_cannot_start()
@@ -304,10 +331,12 @@ BAD_INPUT = [
 
 
 def check_bad_input():
-    for arguments in BAD_INPUT:
-        run = velkaro("design", "--ro1", "50", "--ro2", "50", "--loss", "10", *arguments)
+    runs = [["design", "--ro1", "50", "--ro2", "50", "--loss", "10", *arguments] for arguments in BAD_INPUT]
+    runs.append(["analyse", "--ro1", "50", "--ro2", "50", "--chip", "0402", "o", "100", "100", "50", "50"])
+    for arguments in runs:
+        run = velkaro(*arguments)
         lines = run.stderr.strip().splitlines()
-        if run.returncode != 2 or len(lines) != 1 or not lines[0].startswith("velkaro: --"):
+        if run.returncode != 2 or len(lines) != 1 or not lines[0].startswith("velkaro: "):
             fail(" ".join(arguments), "status %d, %r" % (run.returncode, run.stderr))
 
 
@@ -315,6 +344,7 @@ def main():
     check_bad_input()
     check_against_ngspice()
     check_touchstone()
+    check_csv()
     check_usable_against_dense_sweep()
     check_done_when()
     check_up_to()
