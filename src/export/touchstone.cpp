@@ -116,7 +116,7 @@ std::string headerComments(const ExportedPad& exported, const TouchstoneLayout& 
     text += comment(provenanceLine(provenance));
     if (!exported.valuesNote.empty())
         text += comment("Values " + exported.valuesNote);
-    text += comment("In its own terminations: port 1 " + portText(exported.analysis.port1) + "; port 2 " +
+    text += comment(std::string(exported.mounted ? "At DC, in" : "In") + " its own terminations: port 1 " + portText(exported.analysis.port1) + "; port 2 " +
         portText(exported.analysis.port2));
     if (exported.mounted)
         text += modelComments(exported);
