@@ -81,8 +81,8 @@ PartMounting mountingOf(const ChipPart& part, const ParasiticOverrides& override
             overrides.groundInductanceH.value_or(table.groundInductanceH)}};
 }
 
-Result<std::vector<PartMounting>> mountingsFor(const Pad& pad, const MountingRequest& request,
-                                               const SizesByPower& sizesByPower)
+Result<std::vector<PartMounting>> mountingsFor(
+    const Pad& pad, const MountingRequest& request, const SizesByPower& sizesByPower)
 {
     const std::span<const ChipPart> table = chipParts(request.film);
     std::vector<PartMounting> mountings;

@@ -61,8 +61,8 @@ using SizesByPower = std::vector<std::optional<std::string>>;
 // How each resistor's parts are mounted: the size asked for; otherwise,
 // with a power, the size the power choice picked for that arm (the largest
 // where none carries it); otherwise defaultChipSize.
-Result<std::vector<PartMounting>> mountingsFor(const Pad& pad, const MountingRequest& request,
-                                               const SizesByPower& sizesByPower);
+Result<std::vector<PartMounting>> mountingsFor(
+    const Pad& pad, const MountingRequest& request, const SizesByPower& sizesByPower);
 
 struct MountedPart {
     double ohm;

@@ -66,14 +66,13 @@ double transducerLossDb(Complex transmission)
 
 } // namespace
 
-ResponseSolver::ResponseSolver(const MountedPad& mounted) : ResponseSolver(mounted, mounted.pad.ro1, mounted.pad.ro2)
-{
-}
+ResponseSolver::ResponseSolver(const MountedPad& mounted) : ResponseSolver(mounted, mounted.pad.ro1, mounted.pad.ro2) {}
 
 // The scattering matrix referred to a resistance at each port is that of the
 // pad terminated in those resistances.
 ResponseSolver::ResponseSolver(const MountedPad& mounted, double reference1, double reference2)
-    : ro1_(reference1), ro2_(reference2)
+    : ro1_(reference1),
+      ro2_(reference2)
 {
     const Pad& pad = mounted.pad;
     const std::vector<Node> root = shortedRoots(pad);

@@ -32,7 +32,7 @@ std::vector<double> logarithmic(double from, double to, int count)
 }
 
 exports::PlottedPad plotted(rf::PadType type, const char* size, const std::vector<double>& frequencies,
-                            const rf::Parasitics* parasitics = nullptr)
+    const rf::Parasitics* parasitics = nullptr)
 {
     const rf::Pad pad = rf::designPad(type, 50, 50, 20).value();
     rf::PartMounting mounting = rf::mountingOf(*rf::findChipPart(size, rf::Film::thick), {});
@@ -43,7 +43,7 @@ exports::PlottedPad plotted(rf::PadType type, const char* size, const std::vecto
     const rf::UsableBand band =
         rf::usableBand(mounted, std::get<rf::UsableCriteria>(rf::parseUsableCriteria(rf::defaultUsableCriteria)));
     return {std::string(rf::padTitle(type)) + ", " + size, rf::frequencyResponse(mounted, frequencies), band.toHz,
-            band.limitedBy ? std::string(rf::usableLimitName(*band.limitedBy)) : ""};
+        band.limitedBy ? std::string(rf::usableLimitName(*band.limitedBy)) : ""};
 }
 
 const exports::Provenance written{"velkaro", "1.0", "velkaro design --plot pads.svg"};
@@ -55,8 +55,7 @@ TEST(ResponsePlot, NamesEveryPadAndMarksWhereEachStopsBeingGood)
     const std::vector<double> sweep = logarithmic(10e6, 20e9, 401);
     const rf::Parasitics none{};
     const std::vector<exports::PlottedPad> pads = {plotted(rf::PadType::T, "1206", sweep),
-                                                   plotted(rf::PadType::Pi, "1206", sweep),
-                                                   plotted(rf::PadType::BridgedT, "0402", sweep, &none)};
+        plotted(rf::PadType::Pi, "1206", sweep), plotted(rf::PadType::BridgedT, "0402", sweep, &none)};
     const std::string svg = exports::responsePlot(pads, exports::FrequencyScale::Logarithmic, written);
     for (const exports::PlottedPad& pad : pads)
         EXPECT_NE(svg.find(">" + pad.name + "<"), std::string::npos) << pad.name;
@@ -72,8 +71,8 @@ TEST(ResponsePlot, NamesEveryPadAndMarksWhereEachStopsBeingGood)
 TEST(ResponsePlot, DrawsALinearSweepAndASingleFrequency)
 {
     for (const std::vector<double>& sweep : {std::vector<double>{0, 1e9, 2e9, 3e9}, std::vector<double>{1e9}}) {
-        const std::string svg = exports::responsePlot({plotted(rf::PadType::Pi, "0603", sweep)},
-                                                      exports::FrequencyScale::Linear, written);
+        const std::string svg =
+            exports::responsePlot({plotted(rf::PadType::Pi, "0603", sweep)}, exports::FrequencyScale::Linear, written);
         EXPECT_EQ(svg.find("nan"), std::string::npos);
         EXPECT_EQ(svg.find("inf"), std::string::npos);
         EXPECT_NE(svg.find("Frequency"), std::string::npos);
