@@ -58,7 +58,8 @@ struct UpToAdvice {
 
 // What the end of the run needs of one network.
 struct Modelled {
-    std::string name; // "T pad for 20 dB, 1206"
+    std::string title; // "T pad for 20 dB"
+    std::string name;  // "T pad for 20 dB, 1206"
     std::string sizes;
     rf::PadType type;
     rf::Usability usable;
@@ -277,8 +278,9 @@ public:
         Modelled modelled;
         modelled.type = built.pad.type;
         modelled.sizes = sizesText(*mounted);
-        modelled.name = std::string(rf::padTitle(built.pad.type)) +
-            (network.wantedLossDb ? " for " + plain(*network.wantedLossDb, "dB") : "") + ", " + modelled.sizes;
+        modelled.title = std::string(rf::padTitle(built.pad.type)) +
+            (network.wantedLossDb ? " for " + plain(*network.wantedLossDb, "dB") : "");
+        modelled.name = modelled.title + ", " + modelled.sizes;
         modelled.usable = rf::usability(*mounted, options_.usable);
         if (!options_.frequencies.empty())
             modelled.response = rf::frequencyResponse(*mounted, options_.frequencies);
@@ -516,7 +518,7 @@ private:
             appendResponseRows(modelled);
         if (!options_.plotFile.empty() && plotted_.size() < exports::maximumPlottedPads) {
             const rf::UsableBand& band = modelled.usable.nominal;
-            plotted_.push_back({modelled.name, modelled.response, band.toHz,
+            plotted_.push_back({modelled.title, modelled.sizes, modelled.response, band.toHz,
                 band.limitedBy ? std::string(rf::usableLimitName(*band.limitedBy)) : ""});
         }
         if (options_.allTypes || options_.upToHz) {

@@ -13,12 +13,12 @@ namespace velkaro::exports {
 namespace {
 
 // The page, in CSS pixels: two panels one above the other, the legend to their right.
-constexpr double pageWidth = 1000, pageHeight = 760;
+constexpr double pageWidth = 1000, pageHeight = 840;
 constexpr double plotLeft = 90, plotRight = 660;
 constexpr double lossTop = 70, lossBottom = 340;
 constexpr double returnTop = 400, returnBottom = 670;
 constexpr double legendLeft = 690, legendTop = 70;
-constexpr double legendLine = 17;
+constexpr double legendLine = 16;
 constexpr double tickLength = 5;
 constexpr int fontSize = 13, smallFontSize = 11, titleFontSize = 16;
 
@@ -235,9 +235,13 @@ std::string legend(const std::vector<PlottedPad>& pads)
         const std::string colour = colours[i];
         svg += line(legendLeft, y - 4, legendLeft + 24, y - 4, "stroke=\"" + colour + "\" stroke-width=\"3\"");
         svg += textElement(legendLeft + 32, y, pads[i].name);
-        y += legendLine;
-        svg += textElement(legendLeft + 32, y, goodToText(pads[i]),
-            " font-size=\"" + std::to_string(smallFontSize) + "\" fill=\"#333\"");
+        // The sizes and how far it is good on lines of their own, so that no
+        // line runs past the page.
+        for (const std::string& detail : {pads[i].sizes, goodToText(pads[i])}) {
+            y += legendLine;
+            svg += textElement(
+                legendLeft + 32, y, detail, " font-size=\"" + std::to_string(smallFontSize) + "\" fill=\"#333\"");
+        }
         y += legendLine + 4;
     }
     y += legendLine;

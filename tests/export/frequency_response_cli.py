@@ -290,7 +290,7 @@ def check_done_when():
             fail(case, "the plot is not XML: %s" % error)
             return
         texts = ["".join(t.itertext()) for t in root.iter(SVG + "text")]
-        for name in ("T pad for 20 dB, 1206", "Pi pad for 20 dB, 1206", "bridged T pad for 20 dB, 1206", "Loss (dB)", "Return loss (dB)", "1 GHz"):
+        for name in ("T pad for 20 dB", "Pi pad for 20 dB", "bridged T pad for 20 dB", "1206", "Loss (dB)", "Return loss (dB)", "1 GHz"):
             if name not in texts:
                 fail(case, "the plot has no text %r" % name)
         reason = headless_chromium.why_it_cannot_start()
@@ -298,7 +298,7 @@ def check_done_when():
             print("SKIP rendering the plot: %s" % reason)
             return
         loaded = headless_chromium.image_load_result(plot)
-        if not loaded.startswith("loaded 1000x760"):
+        if not loaded.startswith("loaded 1000x840"):
             fail(case, "Chromium: %s" % loaded)
 
 

@@ -42,7 +42,7 @@ exports::PlottedPad plotted(rf::PadType type, const char* size, const std::vecto
     const rf::MountedPad mounted = rf::mountPad(pad, {}, mountings).value();
     const rf::UsableBand band =
         rf::usableBand(mounted, std::get<rf::UsableCriteria>(rf::parseUsableCriteria(rf::defaultUsableCriteria)));
-    return {std::string(rf::padTitle(type)) + ", " + size, rf::frequencyResponse(mounted, frequencies), band.toHz,
+    return {std::string(rf::padTitle(type)), size, rf::frequencyResponse(mounted, frequencies), band.toHz,
         band.limitedBy ? std::string(rf::usableLimitName(*band.limitedBy)) : ""};
 }
 
