@@ -30,6 +30,15 @@ constexpr const char* analyseDescription =
 
 constexpr std::size_t tArmsForAnH = 3;
 
+// "a t", "a pi", "an h", "an o", "an l": a type named by one letter takes
+// the article of the letter's sound.
+std::string withArticle(std::string_view typeName)
+{
+    constexpr std::string_view lettersSaidWithAVowel = "aefhilmnorsx";
+    const bool vowelSound = typeName.size() == 1 && lettersSaidWithAVowel.find(typeName[0]) != std::string_view::npos;
+    return (vowelSound ? "an " : "a ") + std::string(typeName);
+}
+
 // The three arms of a T, as the H's five with each series arm halved.
 std::vector<double> balancedFromT(const std::vector<double>& t)
 {
@@ -46,7 +55,10 @@ std::string joinedNames(const std::vector<std::string>& names)
 
 class AnalyseCommand : public Command {
 public:
-    explicit AnalyseCommand(CLI::App& program) : command_(*program.add_subcommand("analyse", analyseDescription))
+    AnalyseCommand(CLI::App& program, files::FileWriter& files)
+        : command_(*program.add_subcommand("analyse", analyseDescription)),
+          exports_(files),
+          files_(files)
     {
         command_.add_option("type")->description("t, pi, h, o, bridged-t or l")
             ->required()
@@ -70,7 +82,7 @@ public:
         command_.footer("Exit status: 0 when the pad was analysed, 1 when it could not be (an L pad between equal\n"
                         "terminations, a bridged T between unequal ones), 2 for a usage error.");
         sections_ = addSections(command_);
-        exports_->addOptions(command_);
+        exports_.addOptions(command_);
     }
 
     bool chosen() const override { return command_.parsed(); }
@@ -82,7 +94,7 @@ public:
             return usageError;
         }
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
-        RunObservers observers(exports_->wanted() ? exports_.get() : nullptr, sections_);
+        RunObservers observers(exports_.wanted() ? &exports_ : nullptr, sections_, files_);
         Run run({"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_, observers.orNull(),
             out);
         run.add(type_, rf::makePad(type_, ro1, ro2, ohmsInOrder()), std::nullopt);
@@ -96,8 +108,8 @@ private:
         const std::vector<std::string> order = rf::resistorOrder(type_);
         if (ohms_.size() == order.size() || (type_ == rf::PadType::H && ohms_.size() == tArmsForAnH))
             return std::nullopt;
-        std::string message = "a " + std::string(rf::padTypeName(type_)) + " pad takes " +
-                              std::to_string(order.size()) + " resistors (" + joinedNames(order) + ")";
+        std::string message = withArticle(rf::padTypeName(type_)) + " pad takes " + std::to_string(order.size()) +
+            " resistors (" + joinedNames(order) + ")";
         if (type_ == rf::PadType::H)
             message += " or the 3 of a T";
         return message + ", not " + std::to_string(ohms_.size());
@@ -124,11 +136,15 @@ private:
     std::vector<double> ohms_; // each word as it is checked
     Format format_ = Format::Text;
     std::vector<std::unique_ptr<Section>> sections_;
-    std::unique_ptr<Exports> exports_ = makeExports();
+    Exports exports_;
+    files::FileWriter& files_;
 };
 
 } // namespace
 
-std::unique_ptr<Command> addAnalyseCommand(CLI::App& program) { return std::make_unique<AnalyseCommand>(program); }
+std::unique_ptr<Command> addAnalyseCommand(CLI::App& program, files::FileWriter& files)
+{
+    return std::make_unique<AnalyseCommand>(program, files);
+}
 
 } // namespace velkaro::cli

@@ -48,9 +48,15 @@ std::string sizeList()
 
 } // namespace
 
+bool optionGiven(const CLI::App& command, const std::string& name)
+{
+    const CLI::Option* option = command.get_option_no_throw(name);
+    return option && option->count() > 0;
+}
+
 bool chipModelAsked(const CLI::App& command)
 {
-    return command.count("--chip") + command.count("--parasitics") + command.count("--up-to") > 0;
+    return optionGiven(command, "--chip") || optionGiven(command, "--parasitics") || optionGiven(command, "--up-to");
 }
 
 Reading<rf::ChipPart> readChipSize(std::string_view word)

@@ -18,6 +18,9 @@ namespace velkaro::cli {
 // Whether the options given put a chip model in use (--chip, --parasitics or --up-to).
 bool chipModelAsked(const CLI::App& command);
 
+// Whether the command has the option and it was given.
+bool optionGiven(const CLI::App& command, const std::string& name);
+
 // `--chip`: a size of the parts table, 0201 to 2512 (its thick-film part;
 // the film is an option of its own).
 Reading<rf::ChipPart> readChipSize(std::string_view word);

@@ -12,13 +12,12 @@
 #include "cli/invocation.hpp"
 #include "cli/pad_as_built.hpp"
 #include "cli/run.hpp"
+#include "cli/run_observers.hpp"
 #include "cli/section.hpp"
 #include "cli/structured_text.hpp"
 
-#include "console/fault.hpp"
 #include "export/response_plot.hpp"
 #include "export/touchstone.hpp"
-#include "platform/posix_file_system.hpp"
 #include "rf/chip_model.hpp"
 #include "rf/frequency_response.hpp"
 #include "rf/usable_band.hpp"
@@ -186,10 +185,8 @@ rf::SizesByPower sizesByPower(const NetworkReport& network)
     return {};
 }
 
-class ChipModelSection : public Section, public RunObserver {
+class ChipModelSection : public Section, public WatchingSection {
 public:
-    explicit ChipModelSection(FileSystem& files) : files_(files) {}
-
     void addOptions(CLI::App& group) override
     {
         chip_ = group.add_option("--chip")
@@ -294,6 +291,8 @@ public:
     }
 
     bool takesStandardOutput() const override { return false; }
+    void writeFilesThrough(files::FileWriter& files) override { files_ = &files; }
+    void start(OutputSink& standardOutput) override { standardOutput_ = &standardOutput; }
 
     void network(const NetworkReport& network) override
     {
@@ -306,16 +305,14 @@ public:
         last_.reset();
     }
 
-    void finish(OutputSink& standardOutput, std::vector<std::string>& errors) override
+    void finish(std::vector<std::string>& errors) override
     {
-        if (!wanted())
-            return;
         if (!options_.responseFile.empty())
             finishResponseFile(errors);
         if (!options_.plotFile.empty())
             writePlot(errors);
-        if (options_.format == Format::Text)
-            standardOutput.write(closingText());
+        if (options_.format == Format::Text && standardOutput_)
+            standardOutput_->write(closingText());
     }
 
 private:
@@ -438,8 +435,12 @@ private:
                 : format->results().back() == "csv"              ? Format::Csv
                                                                  : Format::Text;
         if (!wanted()) {
+            // The frequencies are also the Touchstone file's, an option of the exports.
+            if (optionGiven(command, "--frequencies") && !optionGiven(command, "--touchstone"))
+                throw CLI::ValidationError(
+                    "--frequencies", "requires --touchstone or a chip model: --chip, --parasitics or --up-to");
             for (const char* alone : {"--film", "--usable", "--sweep", "--response", "--plot"})
-                if (command.count(alone) > 0)
+                if (optionGiven(command, alone))
                     throw CLI::ValidationError(alone, "needs a chip model: --chip, --parasitics or --up-to");
             return;
         }
@@ -453,10 +454,10 @@ private:
             if (!frequencies)
                 throw CLI::ValidationError("--frequencies", frequencies.error().message);
             options_.frequencies = std::move(frequencies.value());
-        } else if (command.count("--sweep") > 0 || !options_.responseFile.empty() || !options_.plotFile.empty()) {
-            const char* name = command.count("--sweep") > 0 ? "--sweep"
-                : !options_.plotFile.empty()                ? "--plot"
-                                                            : "--response";
+        } else if (optionGiven(command, "--sweep") || !options_.responseFile.empty() || !options_.plotFile.empty()) {
+            const char* name = optionGiven(command, "--sweep") ? "--sweep"
+                : !options_.plotFile.empty()                   ? "--plot"
+                                                               : "--response";
             throw CLI::ValidationError(name, "needs --frequencies");
         }
     }
@@ -529,52 +530,36 @@ private:
 
     void appendResponseRows(const Modelled& modelled)
     {
-        if (responseFailed_)
-            return;
-        try {
-            if (!responseOut_) {
-                responseOut_ = files_.createForWriting(options_.responseFile);
-                responseOut_->write("network,type,sizes,frequency_hz,s11_re,s11_im,s21_re,s21_im,s12_re,s12_im,"
-                                    "s22_re,s22_im,loss_db,return_loss1_db,return_loss2_db\n");
-            }
-            TextBuffer out;
-            for (const rf::ResponsePoint& point : modelled.response) {
-                CsvRow row(out);
-                row.plainText(std::to_string(networks_));
-                row.plainText(rf::padTypeName(modelled.type));
-                row.plainText(modelled.sizes);
-                row.number(point.frequencyHz);
-                for (rf::Complex s : {point.s.s11, point.s.s21, point.s.s12, point.s.s22}) {
-                    row.number(s.real());
-                    row.number(s.imag());
-                }
-                row.number(point.lossDb);
-                row.number(point.returnLoss1Db);
-                row.number(point.returnLoss2Db);
-                out.append('\n');
-            }
-            responseOut_->write(out.view());
-        } catch (const Fault& fault) {
-            responseFailed_ = true;
-            responseError_ =
-                "cannot write " + options_.responseFile + ": " + std::string(velkaro::describe(fault.kind()));
-            responseOut_.reset();
+        if (!responseOut_) {
+            responseOut_ = files_->create(options_.responseFile);
+            responseOut_->write("network,type,sizes,frequency_hz,s11_re,s11_im,s21_re,s21_im,s12_re,s12_im,"
+                                "s22_re,s22_im,loss_db,return_loss1_db,return_loss2_db\n");
         }
+        TextBuffer out;
+        for (const rf::ResponsePoint& point : modelled.response) {
+            CsvRow row(out);
+            row.plainText(std::to_string(networks_));
+            row.plainText(rf::padTypeName(modelled.type));
+            row.plainText(modelled.sizes);
+            row.number(point.frequencyHz);
+            for (rf::Complex s : {point.s.s11, point.s.s21, point.s.s12, point.s.s22}) {
+                row.number(s.real());
+                row.number(s.imag());
+            }
+            row.number(point.lossDb);
+            row.number(point.returnLoss1Db);
+            row.number(point.returnLoss2Db);
+            out.append('\n');
+        }
+        responseOut_->write(out.view());
     }
 
     void finishResponseFile(std::vector<std::string>& errors)
     {
-        if (!responseOut_ && !responseFailed_)
+        if (!responseOut_)
             appendResponseRows(Modelled{});
-        try {
-            if (responseOut_)
-                responseOut_->commit();
-        } catch (const Fault& fault) {
-            responseError_ =
-                "cannot write " + options_.responseFile + ": " + std::string(velkaro::describe(fault.kind()));
-        }
-        if (!responseError_.empty())
-            errors.push_back(responseError_);
+        if (const files::Problem problem = responseOut_->commit())
+            errors.push_back("cannot write " + options_.responseFile + ": " + *problem);
     }
 
     void writePlot(std::vector<std::string>& errors) const
@@ -591,13 +576,10 @@ private:
             : exports::FrequencyScale::Linear;
         const exports::Provenance written{
             "velkaro", VELKARO_VERSION, exports::shellCommandLine(commandLineArguments())};
-        try {
-            const std::unique_ptr<OutputFile> file = files_.createForWriting(options_.plotFile);
-            file->write(exports::responsePlot(plotted_, scale, written));
-            file->commit();
-        } catch (const Fault& fault) {
-            errors.push_back("cannot write " + options_.plotFile + ": " + std::string(velkaro::describe(fault.kind())));
-        }
+        const std::unique_ptr<files::FileBeingWritten> file = files_->create(options_.plotFile);
+        file->write(exports::responsePlot(plotted_, scale, written));
+        if (const files::Problem problem = file->commit())
+            errors.push_back("cannot write " + options_.plotFile + ": " + *problem);
     }
 
     // With --type all, the pads ranked by how far each is good; with --up-to,
@@ -629,7 +611,8 @@ private:
         return text;
     }
 
-    FileSystem& files_;
+    files::FileWriter* files_ = nullptr; // the command's, once the run starts
+    OutputSink* standardOutput_ = nullptr;
     ChipModelOptions options_;
     CLI::Option* chip_ = nullptr;
     // The network just worked out, for the end of the run; compute() is
@@ -638,17 +621,11 @@ private:
     std::size_t networks_ = 0;
     std::vector<Modelled> ranked_;
     std::vector<exports::PlottedPad> plotted_;
-    std::unique_ptr<OutputFile> responseOut_;
-    bool responseFailed_ = false;
-    std::string responseError_;
+    std::unique_ptr<files::FileBeingWritten> responseOut_;
 };
 
 } // namespace
 
-std::unique_ptr<Section> makeChipModelSection()
-{
-    static PosixFileSystem files;
-    return std::make_unique<ChipModelSection>(files);
-}
+std::unique_ptr<Section> makeChipModelSection() { return std::make_unique<ChipModelSection>(); }
 
 } // namespace velkaro::cli

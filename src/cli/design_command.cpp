@@ -3,8 +3,8 @@
 // by loss, and within a loss in the order of --type. The L pad has one loss
 // only, Lmin, whatever --loss says: it comes once, at the first loss.
 
-#include "cli/chip_model_options.hpp"
 #include "cli/command.hpp"
+#include "cli/chip_model_options.hpp"
 #include "cli/common_options.hpp"
 #include "cli/exports.hpp"
 #include "cli/run.hpp"
@@ -88,7 +88,10 @@ private:
 
 class DesignCommand : public Command {
 public:
-    explicit DesignCommand(CLI::App& program) : command_(*program.add_subcommand("design", designDescription))
+    DesignCommand(CLI::App& program, files::FileWriter& files)
+        : command_(*program.add_subcommand("design", designDescription)),
+          exports_(files),
+          files_(files)
     {
         addTerminationOptions(command_, terminations_);
         command_.add_option("--loss")
@@ -103,7 +106,7 @@ public:
         addFormatOption(command_, format_);
         command_.footer(designDetails);
         sections_ = addSections(command_);
-        exports_->addOptions(command_);
+        exports_.addOptions(command_);
     }
 
     bool chosen() const override { return command_.parsed(); }
@@ -112,7 +115,7 @@ public:
     {
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
         const double lmin = rf::minimumLossDb(ro1, ro2).value();
-        RunObservers observers(exports_->wanted() ? exports_.get() : nullptr, sections_);
+        RunObservers observers(exports_.wanted() ? &exports_ : nullptr, sections_, files_);
         Run run({"design", ro1, ro2, lmin}, format_, sections_, observers.orNull(), out);
         PadsOfEachType pads(typesToDesign(), ro1, ro2, lmin);
         const std::vector<double> minimum{lmin};
@@ -147,11 +150,15 @@ private:
     CLI::Option* typeOption_ = nullptr;
     Format format_ = Format::Text;
     std::vector<std::unique_ptr<Section>> sections_;
-    std::unique_ptr<Exports> exports_ = makeExports();
+    Exports exports_;
+    files::FileWriter& files_;
 };
 
 } // namespace
 
-std::unique_ptr<Command> addDesignCommand(CLI::App& program) { return std::make_unique<DesignCommand>(program); }
+std::unique_ptr<Command> addDesignCommand(CLI::App& program, files::FileWriter& files)
+{
+    return std::make_unique<DesignCommand>(program, files);
+}
 
 } // namespace velkaro::cli

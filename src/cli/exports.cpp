@@ -3,13 +3,15 @@
 #include "cli/common_options.hpp"
 #include "cli/invocation.hpp"
 #include "cli/user_numbers.hpp"
-#include "console/fault.hpp"
-#include "platform/posix_file_system.hpp"
 #include "export/file_names.hpp"
 #include "export/schematic.hpp"
 #include "export/spice.hpp"
 
 #include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
 
 namespace velkaro::cli {
 
@@ -19,7 +21,7 @@ Reading<std::vector<double>> readFrequencies(std::string_view word)
 {
     rf::Result<std::vector<double>> hertz = exports::parseFrequencies(word);
     if (!hertz)
-        return hertz.error().message.substr(std::string_view("--frequencies: ").size());
+        return hertz.error().message;
     return hertz.value();
 }
 
@@ -57,30 +59,134 @@ exports::Provenance provenance()
     return {"velkaro", VELKARO_VERSION, exports::shellCommandLine(arguments)};
 }
 
+std::string cannotWrite(const std::string& name, const std::string& reason)
+{
+    return "cannot write " + name + ": " + reason;
+}
+
+// Where one export's text goes as it comes: standard output, or a file put
+// in place when the run ends.
+class ExportStream {
+public:
+    ExportStream(const std::string& name, files::FileWriter& files, OutputSink& standardOutput)
+        : name_(name),
+          standardOutput_(standardOutput)
+    {
+        if (name != standardOutputName)
+            file_ = files.create(name);
+    }
+
+    void write(std::string_view text)
+    {
+        if (file_)
+            file_->write(text);
+        else
+            standardOutput_.write(text);
+    }
+
+    void finish(std::vector<std::string>& errors)
+    {
+        if (!file_)
+            return;
+        if (const files::Problem problem = file_->commit())
+            errors.push_back(cannotWrite(name_, *problem));
+    }
+
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    OutputSink& standardOutput_;
+    std::unique_ptr<files::FileBeingWritten> file_;
+};
+
 } // namespace
 
-Exports::Exports(FileSystem& files) : files_(files)
+// The SPICE files, written a pad at a time. The test bench lists every
+// subcircuit, then every pad's bench, then every pad's figures: the last two
+// wait in scratch files until the run ends.
+class SpiceExports {
+public:
+    SpiceExports(const ExportOptions& options, files::FileWriter& files, OutputSink& standardOutput,
+        const exports::Provenance& provenance)
+    {
+        if (!options.spice.empty()) {
+            subcircuits_.emplace(options.spice, files, standardOutput);
+            subcircuits_->write(exports::subcircuitsHeader(provenance));
+        }
+        if (!options.spiceTestbench.empty()) {
+            bench_.emplace(options.spiceTestbench, files, standardOutput);
+            bench_->write(exports::testBenchHeader(provenance));
+            benchElements_ = files.scratch();
+            benchFigures_ = files.scratch();
+        }
+    }
+
+    void add(const exports::ExportedPad& pad)
+    {
+        const std::string subcircuit = exports::subcircuitEntry(pad);
+        if (subcircuits_)
+            subcircuits_->write(subcircuit);
+        if (bench_) {
+            bench_->write(subcircuit);
+            const exports::TestBenchPad bench = exports::testBenchPad(pad);
+            benchElements_->write(bench.elements);
+            benchFigures_->write(bench.figures);
+        }
+    }
+
+    void finish(std::vector<std::string>& errors)
+    {
+        if (subcircuits_)
+            subcircuits_->finish(errors);
+        if (!bench_)
+            return;
+        const auto copy = [this](std::string_view text) { bench_->write(text); };
+        files::Problem problem = benchElements_->readBack(copy);
+        bench_->write(exports::testBenchControlOpening());
+        if (!problem)
+            problem = benchFigures_->readBack(copy);
+        bench_->write(exports::testBenchEnding());
+        if (problem)
+            errors.push_back(cannotWrite(bench_->name(), *problem));
+        else
+            bench_->finish(errors);
+    }
+
+private:
+    std::optional<ExportStream> subcircuits_;
+    std::optional<ExportStream> bench_;
+    std::unique_ptr<files::ScratchFile> benchElements_;
+    std::unique_ptr<files::ScratchFile> benchFigures_;
+};
+
+Exports::Exports(files::FileWriter& files) : files_(files)
 {
     options_.touchstoneRequest.frequencies = exports::parseFrequencies(exports::defaultFrequencies).value();
 }
 
+Exports::~Exports() = default;
+
 void Exports::addOptions(CLI::App& command)
 {
     const std::string group = "Exports";
-    command.add_option("--spice", options_.spice, "SPICE subcircuits of the pads, - for standard output")
-        ->type_name("FILE")
-        ->group(group);
-    command
-        .add_option("--spice-testbench", options_.spiceTestbench,
-            "the subcircuits in a test bench that ngspice -b runs by itself, - for standard output")
-        ->type_name("FILE")
-        ->group(group);
-    command
-        .add_option("--touchstone", options_.touchstone,
-            "the S-parameters as Touchstone: version 1 between equal terminations, 2.0 with a "
-            "per-port [Reference] otherwise; one file per pad when there are several")
-        ->type_name("FILE")
-        ->group(group);
+    CLI::Option* spice =
+        command.add_option("--spice", options_.spice, "SPICE subcircuits of the pads, - for standard output")
+            ->type_name("FILE")
+            ->group(group);
+    CLI::Option* bench =
+        command
+            .add_option("--spice-testbench", options_.spiceTestbench,
+                "the subcircuits in a test bench that ngspice -b runs by itself, - for standard output")
+            ->type_name("FILE")
+            ->group(group);
+    CLI::Option* touchstone =
+        command
+            .add_option("--touchstone", options_.touchstone,
+                "the S-parameters as Touchstone: version 1 between equal terminations, 2.0 with a "
+                "per-port [Reference] otherwise; one file per pad when there are several")
+            ->type_name("FILE")
+            ->group(group);
     command.add_option("--frequencies")
         ->description(std::string("frequencies of the Touchstone file and of the response with a chip model: FROM:TO:COUNT or one frequency, in Hz, "
                                   "kHz, MHz or GHz (default ") +
@@ -92,32 +198,54 @@ void Exports::addOptions(CLI::App& command)
         ->description("1 or 2: the Touchstone version whatever the terminations")
         ->type_name("1|2")
         ->group(group)
+        ->needs(touchstone)
         ->check(readingInto(options_.touchstoneRequest.version, readTouchstoneVersion, ""));
     command.add_option("--reference")
         ->description("refer both ports of the Touchstone file to this resistance (renormalised), ohm")
         ->type_name("OHM")
         ->group(group)
+        ->needs(touchstone)
         ->check(readingInto(options_.touchstoneRequest.reference, readReference, ""));
-    command.add_option("--svg", options_.svg, "a schematic of the pad as SVG; one file per pad when there are several")
-        ->type_name("FILE")
-        ->group(group);
+    CLI::Option* svg =
+        command
+            .add_option("--svg", options_.svg, "a schematic of the pad as SVG; one file per pad when there are several")
+            ->type_name("FILE")
+            ->group(group);
+    fileOptions_ = {spice, bench, touchstone, svg};
 
     // Refusals that need more than one option: status 2 like any usage error.
-    command.parse_complete_callback([this, &command] {
-        if (options_.spice == standardOutputName && options_.spiceTestbench == standardOutputName)
-            throw CLI::ValidationError("--spice-testbench", "only one export can go to standard output (-)");
-        for (const std::string* name : {&options_.touchstone, &options_.svg})
-            if (*name == standardOutputName)
-                throw CLI::ValidationError(name == &options_.svg ? "--svg" : "--touchstone",
-                    "writes one file per pad and needs a file name, not -");
-        const auto ro1 = terminationGiven(command, "--ro1"), ro2 = terminationGiven(command, "--ro2");
-        if (!options_.touchstone.empty() && ro1 && ro2) {
-            const auto layout = exports::touchstoneLayout(*ro1, *ro2, options_.touchstoneRequest);
-            if (!layout)
-                throw CLI::ValidationError("--touchstone-version",
-                    layout.error().message.substr(std::string_view("--touchstone-version ").size()));
+    command.parse_complete_callback([this, &command] { refuseWhatCannotBeWritten(command); });
+}
+
+void Exports::refuseWhatCannotBeWritten(const CLI::App& command) const
+{
+    std::set<std::filesystem::path> written;
+    for (const CLI::Option* option : fileOptions_) {
+        if (option->count() == 0)
+            continue;
+        const std::string name = option->results().back();
+        const bool onePadAFile = option == fileOptions_[2] || option == fileOptions_[3];
+        if (name.empty())
+            throw CLI::ValidationError(option->get_name(), "needs a file name");
+        if (name == standardOutputName) {
+            if (onePadAFile)
+                throw CLI::ValidationError(option->get_name(), "writes one file per pad and needs a file name, not -");
+            continue;
         }
-    });
+        if (files_.isStandardStream(name))
+            throw CLI::ValidationError(option->get_name(),
+                "\"" + name + "\" is where the program's own output goes; give - for standard output");
+        if (!written.insert(std::filesystem::path(name).lexically_normal()).second)
+            throw CLI::ValidationError(option->get_name(), "\"" + name + "\" is the file of another export too");
+    }
+    if (options_.spice == standardOutputName && options_.spiceTestbench == standardOutputName)
+        throw CLI::ValidationError("--spice-testbench", "only one export can go to standard output (-)");
+    const auto ro1 = terminationGiven(command, "--ro1"), ro2 = terminationGiven(command, "--ro2");
+    if (!options_.touchstone.empty() && ro1 && ro2) {
+        const auto layout = exports::touchstoneLayout(*ro1, *ro2, options_.touchstoneRequest);
+        if (!layout)
+            throw CLI::ValidationError(layout.error().message);
+    }
 }
 
 bool Exports::wanted() const
@@ -131,84 +259,122 @@ bool Exports::takesStandardOutput() const
     return options_.spice == standardOutputName || options_.spiceTestbench == standardOutputName;
 }
 
+void Exports::start(OutputSink& standardOutput)
+{
+    standardOutput_ = &standardOutput;
+    provenance_ = provenance();
+}
+
 void Exports::network(const NetworkReport& network)
 {
     // When a section chose standard values, the pad as built from them is
     // what goes into the files.
-    if (const ChosenValues* chosen = chosenValues(network)) {
-        pads_.push_back({"", chosen->build.pad, chosen->build.arms, chosen->build.analysis, network.wantedLossDb,
-            "chosen together from " + chosen->description});
-    } else {
-        pads_.push_back(exports::exportedPad("", network.pad, network.analysis, network.wantedLossDb));
-    }
+    exports::ExportedPad pad;
+    if (const ChosenValues* chosen = chosenValues(network))
+        pad = {"", chosen->build.pad, chosen->build.arms, chosen->build.analysis, network.wantedLossDb,
+            "chosen together from " + chosen->description};
+    else
+        pad = exports::exportedPad("", network.pad, network.analysis, network.wantedLossDb);
     // With a chip model, its parts and its response; at the sweep it asked for, if it asked.
     for (const Figures& figures : network.sections)
         if (figures.modelled) {
-            pads_.back().mounted = figures.modelled->mounted;
-            pads_.back().modelNote = figures.modelled->description;
+            pad.mounted = figures.modelled->mounted;
+            pad.modelNote = figures.modelled->description;
             if (!figures.modelled->frequencies.empty())
                 options_.touchstoneRequest.frequencies = figures.modelled->frequencies;
         }
-}
 
-void Exports::writeFile(const std::string& name, const std::string& text, OutputSink& standardOutput,
-    std::vector<std::string>& errors) const
-{
-    if (name == standardOutputName) {
-        standardOutput.write(text);
+    if (!options_.touchstone.empty() || !options_.svg.empty()) {
+        // Past the most, none is written: the count is all that is kept.
+        if (pads_ < maximumFilesPerExport)
+            forFilesPerPad_.push_back(pad);
+        else
+            forFilesPerPad_.clear();
+    }
+    if (options_.spice.empty() && options_.spiceTestbench.empty()) {
+        ++pads_;
         return;
     }
-    try {
-        const std::unique_ptr<OutputFile> file = files_.createForWriting(name);
-        file->write(text);
-        file->commit();
-    } catch (const Fault& fault) {
-        errors.push_back("cannot write " + name + ": " + std::string(describe(fault.kind())));
+    // A pad is labelled by its type alone while no type comes twice in the
+    // run, so those so far wait, one of each type at most, until one does
+    // or the run ends.
+    const bool typeAgain = std::any_of(unlabelled_.begin(), unlabelled_.end(),
+        [&](const exports::ExportedPad& earlier) { return earlier.pad.type == pad.pad.type; });
+    const bool placesKnown = typeAgain || (unlabelled_.empty() && pads_ > 0);
+    if (!placesKnown) {
+        unlabelled_.push_back(std::move(pad));
+        ++pads_;
+        return;
     }
+    for (std::size_t place = 0; place < unlabelled_.size(); ++place) {
+        unlabelled_[place].label = exports::placedLabel(unlabelled_[place].pad.type, place);
+        labelled(std::move(unlabelled_[place]));
+    }
+    unlabelled_.clear();
+    pad.label = exports::placedLabel(pad.pad.type, pads_++);
+    labelled(std::move(pad));
 }
 
-void Exports::finish(OutputSink& standardOutput, std::vector<std::string>& errors)
+void Exports::labelled(exports::ExportedPad pad)
 {
-    if (pads_.empty())
+    if (!spice_)
+        spice_ = std::make_unique<SpiceExports>(options_, files_, *standardOutput_, provenance_);
+    spice_->add(pad);
+}
+
+void Exports::finish(std::vector<std::string>& errors)
+{
+    if (!unlabelled_.empty()) {
+        std::vector<rf::PadType> types;
+        for (const exports::ExportedPad& pad : unlabelled_)
+            types.push_back(pad.pad.type);
+        const std::vector<std::string> labels = exports::padLabels(types);
+        for (std::size_t i = 0; i < unlabelled_.size(); ++i) {
+            unlabelled_[i].label = labels[i];
+            labelled(std::move(unlabelled_[i]));
+        }
+        unlabelled_.clear();
+    }
+    if (spice_)
+        spice_->finish(errors);
+    writeFilesPerPad(errors);
+}
+
+void Exports::writeFilesPerPad(std::vector<std::string>& errors)
+{
+    if (options_.touchstone.empty() && options_.svg.empty())
         return;
+    if (pads_ > maximumFilesPerExport) {
+        errors.push_back((options_.touchstone.empty() ? "--svg" : "--touchstone") + std::string(": ") +
+            std::to_string(pads_) + " pads would make as many files; at most " + std::to_string(maximumFilesPerExport) +
+            " are written, so none was");
+        return;
+    }
     std::vector<rf::PadType> types;
-    for (const exports::ExportedPad& pad : pads_)
+    for (const exports::ExportedPad& pad : forFilesPerPad_)
         types.push_back(pad.pad.type);
     const std::vector<std::string> labels = exports::padLabels(types);
-    for (std::size_t i = 0; i < pads_.size(); ++i)
-        pads_[i].label = labels[i];
-
-    const exports::Provenance written = provenance();
-    if (!options_.spice.empty())
-        writeFile(options_.spice, exports::spiceSubcircuits(pads_, written), standardOutput, errors);
-    if (!options_.spiceTestbench.empty())
-        writeFile(options_.spiceTestbench, exports::spiceTestBench(pads_, written), standardOutput, errors);
-    const bool filePerPad = !options_.touchstone.empty() || !options_.svg.empty();
-    if (filePerPad && pads_.size() > maximumFilesPerExport) {
-        errors.push_back((options_.touchstone.empty() ? "--svg" : "--touchstone") + std::string(": ") +
-            std::to_string(pads_.size()) + " pads would make as many files; at most " +
-            std::to_string(maximumFilesPerExport) + " are written, so none was");
-        return;
-    }
-    for (const exports::ExportedPad& pad : pads_) {
+    for (std::size_t i = 0; i < forFilesPerPad_.size(); ++i) {
+        exports::ExportedPad& pad = forFilesPerPad_[i];
+        pad.label = labels[i];
         if (!options_.touchstone.empty()) {
-            const std::string name = exports::fileForPad(options_.touchstone, pad.label, pads_.size());
-            const rf::Result<std::string> text = exports::touchstoneFile(pad, options_.touchstoneRequest, written);
-            if (text)
-                writeFile(name, *text, standardOutput, errors);
-            else
+            const std::string name = exports::fileForPad(options_.touchstone, pad.label, forFilesPerPad_.size());
+            const rf::Result<std::string> text = exports::touchstoneFile(pad, options_.touchstoneRequest, provenance_);
+            if (!text) {
                 errors.push_back(name + ": " + text.error().message);
+            } else {
+                ExportStream file(name, files_, *standardOutput_);
+                file.write(*text);
+                file.finish(errors);
+            }
         }
-        if (!options_.svg.empty())
-            writeFile(exports::fileForPad(options_.svg, pad.label, pads_.size()), exports::svgSchematic(pad, written),
-                standardOutput, errors);
+        if (!options_.svg.empty()) {
+            ExportStream file(
+                exports::fileForPad(options_.svg, pad.label, forFilesPerPad_.size()), files_, *standardOutput_);
+            file.write(exports::svgSchematic(pad, provenance_));
+            file.finish(errors);
+        }
     }
-}
-
-std::unique_ptr<Exports> makeExports()
-{
-    static PosixFileSystem files;
-    return std::make_unique<Exports>(files);
 }
 
 } // namespace velkaro::cli

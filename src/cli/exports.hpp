@@ -1,21 +1,27 @@
 #pragma once
 // The exports of `design` and `analyse`: --spice, --spice-testbench,
 // --touchstone (with --frequencies, --touchstone-version, --reference) and
-// --svg. They add nothing to the printed results: they watch the run, keep
-// each network and, when the run is over, write the files from them.
-// The text itself is made in src/export; this is the edge that puts it in
-// files (each written to a temporary file and renamed into place) or on
-// standard output.
+// --svg. They add nothing to the printed results: they watch the run and
+// write each pad into their files as it comes, so that a sweep's netlist is
+// never held whole, and put the files in place when the run ends. The text
+// itself is made in src/export; this is the edge that puts it in files
+// (through the file writer handed in) or on standard output.
 
 #include "cli/run.hpp"
-#include "console/file_system.hpp"
 #include "export/exported_pad.hpp"
+#include "export/provenance.hpp"
 #include "export/touchstone.hpp"
+#include "files/file_writer.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
 
 namespace velkaro::cli {
 
@@ -34,28 +40,38 @@ struct ExportOptions {
     exports::TouchstoneRequest touchstoneRequest;
 };
 
+class SpiceExports;
+
 class Exports : public RunObserver {
 public:
-    // Files are written through `files` (the real file system in the program).
-    explicit Exports(FileSystem& files);
+    explicit Exports(files::FileWriter& files);
+    ~Exports() override;
 
     void addOptions(CLI::App& command);
     bool wanted() const;
 
     bool takesStandardOutput() const override;
+    void start(OutputSink& standardOutput) override;
     void network(const NetworkReport& network) override;
-    void finish(OutputSink& standardOutput, std::vector<std::string>& errors) override;
+    void finish(std::vector<std::string>& errors) override;
 
 private:
-    void writeFile(const std::string& name, const std::string& text, OutputSink& standardOutput,
-        std::vector<std::string>& errors) const;
+    void refuseWhatCannotBeWritten(const CLI::App& command) const;
+    void labelled(exports::ExportedPad pad);
+    void writeFilesPerPad(std::vector<std::string>& errors);
 
-    FileSystem& files_;
+    files::FileWriter& files_;
     ExportOptions options_;
-    std::vector<exports::ExportedPad> pads_; // the networks of the run as they come
+    std::vector<CLI::Option*> fileOptions_; // --spice, --spice-testbench, --touchstone, --svg
+    OutputSink* standardOutput_ = nullptr;
+    exports::Provenance provenance_;
+    std::unique_ptr<SpiceExports> spice_;
+    // The pads so far while no type has come twice, whose labels depend on
+    // whether one will: at most one of each type.
+    std::vector<exports::ExportedPad> unlabelled_;
+    std::size_t pads_ = 0;
+    // The pads for the files of one pad each, while there are few enough.
+    std::vector<exports::ExportedPad> forFilesPerPad_;
 };
-
-// The exports writing through the real file system.
-std::unique_ptr<Exports> makeExports();
 
 } // namespace velkaro::cli

@@ -195,6 +195,8 @@ public:
         sink_.pieceWritten();
     }
 
+    bool listsErrors() const override { return true; }
+
     void end(const std::vector<std::string>& errors) override
     {
         TextBuffer& out = sink_.buffer();

@@ -23,7 +23,11 @@ public:
     virtual ~Printer() = default;
     virtual void begin(const RunHeader& header) = 0;
     virtual void network(const NetworkReport& report) = 0;
+    // The errors are those of the whole run when listsErrors(), else none.
     virtual void end(const std::vector<std::string>& errors) = 0;
+    // Whether the output lists every error, so that the run keeps them
+    // (a million failed losses are a million messages).
+    virtual bool listsErrors() const { return false; }
 };
 
 // The sections are those of the run, in the order of NetworkReport::sections.

@@ -23,19 +23,21 @@ Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_p
     RunObserver* observer, OutputSink& sink)
     : sections_(wantedSections(sections)),
       observer_(observer),
-      standardOutput_(sink),
       printer_(makePrinter(format, observer && observer->takesStandardOutput() ? discarded_ : sink, sections_)),
+      messages_(reportError),
       report_{rf::Pad{}, std::nullopt, rf::Analysis{}, {}}
 {
     printer_->begin(header);
+    if (observer_)
+        observer_->start(sink);
 }
 
 void Run::fail(rf::PadType type, const std::string& message)
 {
     std::string error(rf::padTypeName(type));
     error += " pad: " + message;
-    reportError(error);
-    errors_.push_back(std::move(error));
+    messages_.add(error, message);
+    keep(std::move(error));
 }
 
 void Run::add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> wantedLossDb)
@@ -89,13 +91,23 @@ void Run::computeSections()
 int Run::finish()
 {
     if (observer_) {
-        const std::size_t earlierErrors = errors_.size();
-        observer_->finish(standardOutput_, errors_);
-        for (std::size_t i = earlierErrors; i < errors_.size(); ++i)
-            reportError(errors_[i]);
+        std::vector<std::string> errors;
+        observer_->finish(errors);
+        for (std::string& error : errors) {
+            messages_.add(error);
+            keep(std::move(error));
+        }
     }
+    messages_.finish();
     printer_->end(errors_);
-    return errors_.empty() ? allMade : someNotMade;
+    return errorCount_ == 0 ? allMade : someNotMade;
+}
+
+void Run::keep(std::string error)
+{
+    ++errorCount_;
+    if (printer_->listsErrors())
+        errors_.push_back(std::move(error));
 }
 
 } // namespace velkaro::cli

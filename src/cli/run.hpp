@@ -4,6 +4,7 @@
 // watches the run (the exports); what could not be made is said on
 // standard error and listed for the end of the output.
 
+#include "cli/failure_messages.hpp"
 #include "cli/printer.hpp"
 #include "cli/section.hpp"
 
@@ -26,10 +27,12 @@ public:
     virtual ~RunObserver() = default;
     // Whether it writes to standard output itself; the printed results then give way to it.
     virtual bool takesStandardOutput() const = 0;
+    // Before the first network: where standard output goes.
+    virtual void start(OutputSink& standardOutput) = 0;
     virtual void network(const NetworkReport& network) = 0;
     // Once every network has been made, before the output ends; a failure
     // adds a message to `errors`.
-    virtual void finish(OutputSink& standardOutput, std::vector<std::string>& errors) = 0;
+    virtual void finish(std::vector<std::string>& errors) = 0;
 };
 
 class Run {
@@ -53,13 +56,15 @@ public:
 
 private:
     void computeSections();
+    void keep(std::string error);
 
     Sections sections_;
     RunObserver* observer_;
-    OutputSink& standardOutput_;
     DiscardingSink discarded_; // the results, when the observer takes standard output
     std::unique_ptr<Printer> printer_;
-    std::vector<std::string> errors_;
+    std::size_t errorCount_ = 0;
+    std::vector<std::string> errors_; // kept only when the output lists them
+    FailureMessages messages_; // what standard error says of them
     NetworkReport report_;
 };
 

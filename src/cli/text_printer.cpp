@@ -13,8 +13,6 @@ namespace velkaro::cli {
 
 namespace {
 
-constexpr double percent = 100;
-
 std::string signedDb(double db) { return (db > 0 ? "+" : "") + plain(db, "dB"); }
 
 std::string numberText(const Number& number)
@@ -26,7 +24,7 @@ std::string numberText(const Number& number)
     case Unit::Db: return plain(number.value, "dB");
     case Unit::ReturnLossDb: return std::isinf(number.value) ? "matched" : plain(number.value, "dB");
     case Unit::DbError: return signedDb(number.value);
-    case Unit::Fraction: return plain(number.value * percent, "%");
+    case Unit::Fraction: return percentage(number.value);
     case Unit::Hertz: return withPrefix(number.value, "Hz");
     case Unit::Henry: return withPrefix(number.value, "H");
     case Unit::Farad: return withPrefix(number.value, "F");

@@ -92,13 +92,12 @@ TEST(JsonOutput, TheEnginesNamesNeedNoEscaping)
 {
     // The printers write these as they are, in JSON strings and CSV fields.
     const auto plain = [](const std::string& text) {
-        return std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= ' ' && c <= '~' && c != '"' && c != '\\';
-        });
+        return std::all_of(
+            text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; });
     };
     for (auto [ro1, ro2] : {std::pair{75.0, 50.0}, std::pair{50.0, 75.0}, std::pair{50.0, 50.0}})
-        for (rf::PadType type : {rf::PadType::T, rf::PadType::Pi, rf::PadType::H, rf::PadType::O,
-                                 rf::PadType::BridgedT, rf::PadType::L}) {
+        for (rf::PadType type :
+            {rf::PadType::T, rf::PadType::Pi, rf::PadType::H, rf::PadType::O, rf::PadType::BridgedT, rf::PadType::L}) {
             const auto pad = rf::designPad(type, ro1, ro2, 20);
             if (!pad)
                 continue;
@@ -157,8 +156,8 @@ TEST(TextOutput, IsATableWithUnits)
 
 TEST(ShortestNumbers, WholeNumbersAreWrittenAsToCharsWritesThem)
 {
-    for (double value : {0.0, -0.0, 1.0, -1.0, 50.0, 75.0, 999.0, -999.0, 1000.0, 10000.0, 1e5, 0.5, 1e-7, 1e300,
-                         -1e300, 3e9}) {
+    for (double value :
+        {0.0, -0.0, 1.0, -1.0, 50.0, 75.0, 999.0, -999.0, 1000.0, 10000.0, 1e5, 0.5, 1e-7, 1e300, -1e300, 3e9}) {
         TextBuffer out;
         appendShortest(out, value);
         char expected[32];
@@ -181,19 +180,19 @@ class EngineeringNotation : public ::testing::TestWithParam<Notation> {};
 TEST_P(EngineeringNotation, ReadsWell) { EXPECT_EQ(withPrefix(GetParam().value, "ohm"), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, EngineeringNotation,
-                         ::testing::ValuesIn(std::vector<Notation>{
-                             {50, "50 ohm"},
-                             {25.974692664795782, "25.975 ohm"},
-                             {1234.5678, "1.2346 kohm"},
-                             {2.5e6, "2.5 Mohm"},
-                             {999.999, "1 kohm"},
-                             {0.00014, "140 uohm"},
-                             {1.4142135e-7, "141.42 nohm"},
-                             {0, "0 ohm"},
-                             {rf::open, "open"},
-                             {-23.35, "-23.35 ohm"},
-                         }),
-                         [](const auto& info) { return "Row" + std::to_string(info.index); });
+    ::testing::ValuesIn(std::vector<Notation>{
+        {50, "50 ohm"},
+        {25.974692664795782, "25.975 ohm"},
+        {1234.5678, "1.2346 kohm"},
+        {2.5e6, "2.5 Mohm"},
+        {999.999, "1 kohm"},
+        {0.00014, "140 uohm"},
+        {1.4142135e-7, "141.42 nohm"},
+        {0, "0 ohm"},
+        {rf::open, "open"},
+        {-23.35, "-23.35 ohm"},
+    }),
+    [](const auto& info) { return "Row" + std::to_string(info.index); });
 
 namespace {
 
@@ -224,19 +223,19 @@ struct TwoSections {
         Figures a;
         a.resistors.resize(3);
         a.resistors[0] = {{"chosen_ohm", "chosen_ohm", Number{47, Unit::Ohm}},
-                          {"parts", "", Groups{{{"ohm", "part1_ohm", Number{39, Unit::Ohm}}},
-                                               {{"ohm", "part2_ohm", Number{8.2, Unit::Ohm}}}}}};
-        a.network = {{"group", "", Group{{"count", "count", Count{18446744073709551615u}},
-                                         {"text", "text", std::string("a \"quoted\" word")}}},
-                     {"bound", "bound", Range{{1.5, Unit::Db}, {rf::open, Unit::Db}}}};
+            {"parts", "",
+                Groups{{{"ohm", "part1_ohm", Number{39, Unit::Ohm}}}, {{"ohm", "part2_ohm", Number{8.2, Unit::Ohm}}}}}};
+        a.network = {{"group", "",
+                         Group{{"count", "count", Count{18446744073709551615u}},
+                             {"text", "text", std::string("a \"quoted\" word")}}},
+            {"bound", "bound", Range{{1.5, Unit::Db}, {rf::open, Unit::Db}}}};
         a.text = {Words{"given, ", Number{0.5, Unit::Fraction}, ", ", Count{3}, ":"},
-                  Table{{{"", "low"}, {"loss", Number{1.5, Unit::Db}}, {"Ri1", Number{1234.5, Unit::Ohm}}}}};
+            Table{{{"", "low"}, {"loss", Number{1.5, Unit::Db}}, {"Ri1", Number{1234.5, Unit::Ohm}}}}};
         Figures b;
         b.resistors.resize(3);
-        b.resistors[0] = {{"parts", "", Groups{{{"power_w", "", Number{0.25, Unit::Watt}}}}},
-                          {"size", "size", std::monostate{}}};
-        b.network = {{"group", "", Group{{"share", "share", Number{0.95, Unit::Fraction}}}},
-                     {"", "absent", Number{3}}};
+        b.resistors[0] = {
+            {"parts", "", Groups{{{"power_w", "", Number{0.25, Unit::Watt}}}}}, {"size", "size", std::monostate{}}};
+        b.network = {{"group", "", Group{{"share", "share", Number{0.95, Unit::Fraction}}}}, {"", "absent", Number{3}}};
         network.sections = {a, b};
     }
 
@@ -314,6 +313,17 @@ TEST(SectionFigures, TextWritesEveryFigureInItsUnit)
     EXPECT_NE(text.find("         low\n"
                         "  loss   1.5 dB\n"
                         "  Ri1    1.2345 kohm\n"),
-              std::string::npos)
+        std::string::npos)
         << text;
+}
+
+TEST(NumbersForPeople, NeitherANegativeZeroNorAShareShortOfAllRoundedToAll)
+{
+    EXPECT_EQ(plain(-0.0, "dB"), "0 dB");
+    EXPECT_EQ(withPrefix(-0.0, "ohm"), "0 ohm");
+    const std::vector<std::pair<double, std::string>> shares{{0.5, "50 %"}, {1, "100 %"}, {-0.0, "0 %"},
+        {0.999999, "99.9999 %"}, {0.99999949, "99.9999 %"}, {0.99999999999999989, "99.99999999999999 %"},
+        {1e-9, "1e-07 %"}};
+    for (const auto& [fraction, text] : shares)
+        EXPECT_EQ(percentage(fraction), text) << fraction;
 }
