@@ -217,6 +217,10 @@ Result<std::vector<double>> logarithmicSweep(double fromHz, double toHz, std::si
     for (std::size_t i = 0; i < count; ++i)
         frequencies[i] = fromHz * std::exp(ratio * static_cast<double>(i) / static_cast<double>(count - 1));
     frequencies.back() = toHz; // exactly the end asked for, not its rounding
+    for (std::size_t i = 1; i < count; ++i)
+        if (!(frequencies[i] > frequencies[i - 1]))
+            return EngineError{"a logarithmic sweep of " + std::to_string(count) +
+                               " points has points too close together to tell apart"};
     return frequencies;
 }
 
