@@ -189,11 +189,11 @@ class ChipModelSection : public Section, public WatchingSection {
 public:
     void addOptions(CLI::App& group) override
     {
-        chip_ = group.add_option("--chip")
-                    ->description("build every part as this chip size: 0201, 0402, 0603, 0805, 1206, 2010 or 2512 "
-                                  "(default: the size --power picks, else 0402)")
-                    ->type_name("SIZE")
-                    ->check(readingInto(options_.chip, readChipSize, ""));
+        group.add_option("--chip")
+            ->description("build every part as this chip size: 0201, 0402, 0603, 0805, 1206, 2010 or 2512 "
+                          "(default: the size --power picks, else 0402)")
+            ->type_name("SIZE")
+            ->check(readingInto(options_.chip, readChipSize, ""));
         group.add_option("--film")
             ->description("thick (the default) or thin film parts")
             ->type_name("thick|thin")
@@ -614,7 +614,6 @@ private:
     files::FileWriter* files_ = nullptr; // the command's, once the run starts
     OutputSink* standardOutput_ = nullptr;
     ChipModelOptions options_;
-    CLI::Option* chip_ = nullptr;
     // The network just worked out, for the end of the run; compute() is
     // const for the printers' sake and network() follows it.
     mutable std::optional<Modelled> last_;
