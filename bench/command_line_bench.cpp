@@ -42,6 +42,7 @@ constexpr double allCoresTargetSpeedUp = 4.0;
 // the sweep (held whole, 100,000 pads took some 430 MB).
 constexpr double streamedExportTargetMb = 32;
 constexpr int streamedExportRuns = 3;
+constexpr double responseTargetMs = 50;
 
 struct Measured {
     double wallMs;    // from the start to the last byte read
@@ -229,6 +230,20 @@ int main(int argc, char** argv)
         report("sweep of 100,000 losses, test bench: memory", bench.peakMb, "MB", "< 32 MB",
             bench.peakMb < streamedExportTargetMb, detail);
         reportSweepOnEveryCore(velkaro, runs);
+
+        // Pads at frequency: wall-clock, start to the last byte.
+        const Figures response = measure(velkaro,
+                                         {"design", "--ro1", "50", "--ro2", "50", "--loss", "20", "--type",
+                                          "t,pi,bridged-t", "--chip", "0603", "--frequencies", "1MHz:20GHz:10001",
+                                          "--sweep", "log", "--format", "json"},
+                                         runs);
+        std::snprintf(detail, sizeof detail, "%.1f ms process, %.1f MB", response.processMs, response.bytes / 1e6);
+        report("T, Pi, bridged T at 10,001 frequencies, JSON", response.wallMs, "ms", "< 50 ms",
+               response.wallMs < responseTargetMs, detail);
+        const Figures upTo = measure(
+            velkaro, {"design", "--ro1", "50", "--ro2", "50", "--loss", "20", "--type", "all", "--up-to", "6GHz"}, runs);
+        std::snprintf(detail, sizeof detail, "%.1f ms process, %zu bytes", upTo.processMs, upTo.bytes);
+        report("--up-to 6GHz for --type all", upTo.wallMs, "ms", "< 50 ms", upTo.wallMs < responseTargetMs, detail);
     } catch (const BenchFailure& failure) {
         std::fprintf(stderr, "velkaro_cli_bench: %s\n", failure.what());
         return benchFailedStatus;

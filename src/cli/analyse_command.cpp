@@ -8,6 +8,7 @@
 #include "cli/common_options.hpp"
 #include "cli/exports.hpp"
 #include "cli/run.hpp"
+#include "cli/run_observers.hpp"
 #include "cli/standard_output.hpp"
 
 #include <CLI/CLI.hpp>
@@ -56,7 +57,8 @@ class AnalyseCommand : public Command {
 public:
     AnalyseCommand(CLI::App& program, files::FileWriter& files)
         : command_(*program.add_subcommand("analyse", analyseDescription)),
-          exports_(files)
+          exports_(files),
+          files_(files)
     {
         command_.add_option("type")->description("t, pi, h, o, bridged-t or l")
             ->required()
@@ -93,8 +95,9 @@ public:
             return usageError;
         }
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
-        Run run({"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_,
-            exports_.wanted() ? &exports_ : nullptr, out);
+        RunObservers observers(exports_.wanted() ? &exports_ : nullptr, sections_, files_);
+        Run run({"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_, observers.orNull(),
+            out);
         run.add(type_, rf::makePad(type_, ro1, ro2, ohmsInOrder()), std::nullopt);
         return run.finish();
     }
@@ -136,6 +139,7 @@ private:
     RunSettings settings_; // before the sections, which read it
     std::vector<std::unique_ptr<Section>> sections_;
     Exports exports_;
+    files::FileWriter& files_;
 };
 
 } // namespace

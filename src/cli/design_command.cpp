@@ -4,9 +4,11 @@
 // only, Lmin, whatever --loss says: it comes once, at the first loss.
 
 #include "cli/command.hpp"
+#include "cli/chip_model_options.hpp"
 #include "cli/common_options.hpp"
 #include "cli/exports.hpp"
 #include "cli/run.hpp"
+#include "cli/run_observers.hpp"
 #include "cli/sweep_blocks.hpp"
 
 #include <CLI/CLI.hpp>
@@ -90,7 +92,8 @@ class DesignCommand : public Command {
 public:
     DesignCommand(CLI::App& program, files::FileWriter& files)
         : command_(*program.add_subcommand("design", designDescription)),
-          exports_(files)
+          exports_(files),
+          files_(files)
     {
         addTerminationOptions(command_, terminations_);
         command_.add_option("--loss")
@@ -115,7 +118,8 @@ public:
     {
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
         const double lmin = rf::minimumLossDb(ro1, ro2).value();
-        Run run({"design", ro1, ro2, lmin}, format_, sections_, exports_.wanted() ? &exports_ : nullptr, out);
+        RunObservers observers(exports_.wanted() ? &exports_ : nullptr, sections_, files_);
+        Run run({"design", ro1, ro2, lmin}, format_, sections_, observers.orNull(), out);
         losses_.replaceMinimum(lmin);
         const unsigned threads = threadsToUse(settings_.threads);
         if (threads > 1 && losses_.lossesDb.size() > lossesPerBlock && run.blocksMayRunAtOnce())
@@ -160,8 +164,10 @@ private:
             types.insert(types.end(), {rf::PadType::T, rf::PadType::Pi});
             return types;
         }
+        // With a chip model, all is every type the model applies to.
+        const bool modelled = chipModelAsked(command_);
         for (rf::PadType type : types_.types)
-            if (!types_.all || applies(type, ro1, ro2))
+            if (!types_.all || (applies(type, ro1, ro2) && !(modelled && rf::chipModelProblem(type))))
                 types.push_back(type);
         return types;
     }
@@ -175,6 +181,7 @@ private:
     RunSettings settings_; // before the sections, which read it
     std::vector<std::unique_ptr<Section>> sections_;
     Exports exports_;
+    files::FileWriter& files_;
 };
 
 } // namespace

@@ -188,12 +188,11 @@ void Exports::addOptions(CLI::App& command)
             ->type_name("FILE")
             ->group(group);
     command.add_option("--frequencies")
-        ->description(std::string("frequencies of the Touchstone file: FROM:TO:COUNT or one frequency, in Hz, "
+        ->description(std::string("frequencies of the Touchstone file and of the response with a chip model: FROM:TO:COUNT or one frequency, in Hz, "
                                   "kHz, MHz or GHz (default ") +
             std::string(exports::defaultFrequencies) + ")")
         ->type_name("LIST")
         ->group(group)
-        ->needs(touchstone)
         ->check(readingInto(options_.touchstoneRequest.frequencies, readFrequencies, ""));
     command.add_option("--touchstone-version")
         ->description("1 or 2: the Touchstone version whatever the terminations")
@@ -268,6 +267,14 @@ void Exports::start(OutputSink& standardOutput)
 void Exports::network(const NetworkReport& network)
 {
     exports::ExportedPad pad = padToExport(network);
+    // With a chip model, its parts and its response; at the sweep it asked for, if it asked.
+    for (const Figures& figures : network.sections)
+        if (figures.modelled) {
+            pad.mounted = figures.modelled->mounted;
+            pad.modelNote = figures.modelled->description;
+            if (!figures.modelled->frequencies.empty())
+                options_.touchstoneRequest.frequencies = figures.modelled->frequencies;
+        }
     if (!options_.touchstone.empty() || !options_.svg.empty())
         keepForFilesPerPad(pad);
     if (!options_.spice.empty() || !options_.spiceTestbench.empty())

@@ -5,7 +5,10 @@
 // reads. A section builds this value and formats nothing: the text, JSON and
 // CSV printers render any such value alike.
 
+#include "rf/chip_model.hpp"
 #include "rf/standard_choice.hpp"
+
+#include <complex>
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +28,9 @@ enum class Unit {
     ReturnLossDb, // "20.828 dB", "matched" for an infinity
     DbError,      // a signed difference: "+0.012 dB"
     Fraction,     // a share as a percentage: 0.95 is "95 %"
+    Hertz,        // with a prefix: "1.4299 GHz"
+    Henry,        // with a prefix: "0.8 nH"
+    Farad,        // with a prefix: "150 fF"
 };
 
 struct Number {
@@ -44,12 +50,21 @@ struct Range {
     Number high;
 };
 
+// A figure at each frequency of a sweep: a JSON array of numbers (null
+// where one is not finite), or of [re, im] pairs; in neither CSV nor text.
+struct Numbers {
+    std::vector<double> values;
+};
+struct ComplexNumbers {
+    std::vector<std::complex<double>> values;
+};
+
 struct Field;
 using Group = std::vector<Field>;  // a JSON object
 using Groups = std::vector<Group>; // a JSON array of objects
 
 // std::monostate is a figure that is not there: JSON null, an empty CSV field.
-using Value = std::variant<std::monostate, Number, Count, std::string, Range, Group, Groups>;
+using Value = std::variant<std::monostate, Number, Count, std::string, Range, Group, Groups, Numbers, ComplexNumbers>;
 
 // One figure, named once for both machine outputs. Either name may be
 // empty: the figure is then in the other output only. The CSV column of a
@@ -89,6 +104,15 @@ struct ChosenValues {
     std::string description; // where they were chosen from: "E96, one part per arm"
 };
 
+// A pad modelled as chip parts at frequency, for the exports to write its
+// response: the parts as mounted, what the model is, and the sweep asked
+// for (empty when none was).
+struct ModelledPad {
+    rf::MountedPad mounted;
+    std::string description; // "chip model, thick film, 1206"
+    std::vector<double> frequencies;
+};
+
 struct Figures {
     Group network;                // fields of the network's JSON object and CSV row
     std::vector<Group> resistors; // fields of each resistor's, in the pad's order
@@ -96,6 +120,7 @@ struct Figures {
     // Standard values chosen for the network: the sections after this one
     // and the exports take the pad as built from them.
     std::optional<ChosenValues> chosen;
+    std::optional<ModelledPad> modelled;
 };
 
 // The CSV columns a section fills, listed once for the header: those of

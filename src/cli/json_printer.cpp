@@ -82,6 +82,26 @@ void writeValue(JsonObject& object, const Field& field)
             out.append('}');
         }
         out.append(']');
+    } else if (const auto* numbers = std::get_if<Numbers>(&value)) {
+        object.key(field.json);
+        out.append('[');
+        for (std::size_t i = 0; i < numbers->values.size(); ++i) {
+            if (i > 0)
+                out.append(',');
+            writeNumber(out, numbers->values[i]);
+        }
+        out.append(']');
+    } else if (const auto* pairs = std::get_if<ComplexNumbers>(&value)) {
+        object.key(field.json);
+        out.append('[');
+        for (std::size_t i = 0; i < pairs->values.size(); ++i) {
+            out.append(i == 0 ? std::string_view("[") : std::string_view(",["));
+            writeNumber(out, pairs->values[i].real());
+            out.append(',');
+            writeNumber(out, pairs->values[i].imag());
+            out.append(']');
+        }
+        out.append(']');
     } else {
         object.key(field.json);
         out.append("null");

@@ -12,6 +12,7 @@ std::unique_ptr<Section> makeStandardValuesSection();
 std::unique_ptr<Section> makePowerSection();
 std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance);
 std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance, const RunSettings& settings);
+std::unique_ptr<Section> makeChipModelSection();
 
 std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSettings& settings)
 {
@@ -27,6 +28,10 @@ std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSe
     CLI::Option_group* buildable = command.add_option_group("Buildable pad");
     for (const auto& section : sections)
         section->addOptions(*buildable);
+
+    // After the buildable pad, whose chosen values and sizes it builds from.
+    sections.push_back(makeChipModelSection());
+    sections.back()->addOptions(*command.add_option_group("Pads at frequency"));
     return sections;
 }
 

@@ -25,6 +25,9 @@ std::string numberText(const Number& number)
     case Unit::ReturnLossDb: return std::isinf(number.value) ? "matched" : plain(number.value, "dB");
     case Unit::DbError: return signedDb(number.value);
     case Unit::Fraction: return percentage(number.value);
+    case Unit::Hertz: return withPrefix(number.value, "Hz");
+    case Unit::Henry: return withPrefix(number.value, "H");
+    case Unit::Farad: return withPrefix(number.value, "F");
     }
     return plain(number.value);
 }

@@ -7,6 +7,7 @@
 // library: no file, stream or clock. Writing the text somewhere is the
 // command line's business.
 
+#include "rf/chip_model.hpp"
 #include "rf/pad.hpp"
 #include "rf/standard_parts.hpp"
 
@@ -30,6 +31,10 @@ struct ExportedPad {
     rf::Analysis analysis;              // of `pad` between its terminations
     std::optional<double> wantedLossDb; // for a design; none for an entered network
     std::string valuesNote;             // "chosen from E96, pairs allowed", or empty for ideal values
+    // The pad as chip parts at frequency, when a model is in use: the
+    // exports then hold its parasitics and its response.
+    std::optional<rf::MountedPad> mounted = std::nullopt;
+    std::string modelNote = {}; // "chip model, thick film, 1206"
 };
 
 // A pad whose every arm is one resistor of exactly its value.

@@ -76,6 +76,61 @@ std::string armElements(
     return text + element(name + "_1", from, to, arm.first) + element(name + "_2", from, to, arm.second);
 }
 
+std::string element(const std::string& name, const std::string& from, const std::string& to, double value, char kind)
+{
+    return line(std::string(1, kind) + name + " " + from + " " + to + " " + exactNumber(value));
+}
+
+// One mounted part between two nodes: R in series with L, C across both,
+// Cg from each land on a node other than ground to ground, and a land on
+// ground reaching it through its own Lg.
+std::string mountedPartElements(const rf::MountedPart& part, const std::string& name, const std::string& from,
+    const std::string& to, const std::string& ground)
+{
+    const rf::Parasitics& p = part.mounting.parasitics;
+    std::string text = line("* " + name + ": " + part.mounting.size);
+    // A parasitic of 0 is no element: no capacitor, or a plain connection.
+    const auto land = [&](const std::string& node, const char* end) {
+        if (node != ground) {
+            if (p.landCapacitanceF > 0)
+                text += element(name + "_cg" + end, node, ground, p.landCapacitanceF, 'C');
+            return node;
+        }
+        if (p.groundInductanceH == 0)
+            return node;
+        const std::string own = name + "_g" + end;
+        text += element(name + "_lg" + end, own, ground, p.groundInductanceH, 'L');
+        return own;
+    };
+    const std::string a = land(from, "1"), b = land(to, "2");
+    const bool inductive = p.seriesInductanceH > 0;
+    text += line(resistorElement(name) + " " + a + " " + (inductive ? name + "_x" : b) + " " + exactNumber(part.ohm));
+    if (inductive)
+        text += element(name, name + "_x", b, p.seriesInductanceH, 'L');
+    if (p.parallelCapacitanceF > 0)
+        text += element(name, a, b, p.parallelCapacitanceF, 'C');
+    return text;
+}
+
+std::string mountedArmElements(const rf::Resistor& resistor, const rf::MountedArm& arm, const std::string& from,
+    const std::string& to, const std::string& ground)
+{
+    const std::string name = spiceIdentifier(resistor.name);
+    std::string text = line("* " + resistor.name + ": " + resistor.role);
+    if (arm.parts.empty())
+        return text + (resistor.ohm == 0 ? line("V" + name + "_short " + from + " " + to + " 0")
+                                         : line("* (open: no part fitted)"));
+    if (arm.parts.size() == 1)
+        return text + mountedPartElements(arm.parts[0], name, from, to, ground);
+    if (arm.connection == rf::Connection::Series) {
+        const std::string middle = name + "_mid";
+        return text + mountedPartElements(arm.parts[0], name + "_1", from, middle, ground) +
+            mountedPartElements(arm.parts[1], name + "_2", middle, to, ground);
+    }
+    return text + mountedPartElements(arm.parts[0], name + "_1", from, to, ground) +
+        mountedPartElements(arm.parts[1], name + "_2", from, to, ground);
+}
+
 std::string joined(const std::vector<std::string>& words)
 {
     std::string text;
@@ -106,6 +161,8 @@ std::string subcircuitHeader(const ExportedPad& exported)
     std::string text = line(heading);
     if (!exported.valuesNote.empty())
         text += line("* Values " + exported.valuesNote);
+    if (exported.mounted)
+        text += line("* As chip parts at frequency: " + exported.modelNote);
     text += line("* Ri1 = " + rf::formatForMessage(analysis.port1.resistance) + " ohm, return loss " +
         returnLossText(analysis.port1) + "; Ri2 = " + rf::formatForMessage(analysis.port2.resistance) +
         " ohm, return loss " + returnLossText(analysis.port2));
@@ -119,7 +176,10 @@ std::string subcircuit(const ExportedPad& exported)
     text += line(".subckt " + subcircuitName(exported) + " " + joined(subcircuitPins(exported)));
     for (std::size_t i = 0; i < pad.resistors.size(); ++i) {
         const rf::Resistor& resistor = pad.resistors[i];
-        text += armElements(resistor, exported.arms.at(i), nodeName(pad, resistor.from), nodeName(pad, resistor.to));
+        const std::string from = nodeName(pad, resistor.from), to = nodeName(pad, resistor.to);
+        text += exported.mounted
+            ? mountedArmElements(resistor, exported.mounted->arms.at(i), from, to, nodeName(pad, rf::reference))
+            : armElements(resistor, exported.arms.at(i), from, to);
     }
     return text + line(".ends " + subcircuitName(exported));
 }

@@ -1,6 +1,7 @@
 #include "export/touchstone.hpp"
 
 #include "export/number_text.hpp"
+#include "rf/frequency_response.hpp"
 #include "rf/messages.hpp"
 
 #include <algorithm>
@@ -93,6 +94,26 @@ std::string portText(const rf::PortFigures& port)
         (port.matched ? std::string("unbounded (matched)") : rf::formatForMessage(port.returnLossDb + 0.0) + " dB");
 }
 
+// The model and every part's values, so that the file says what it is the response of.
+std::string modelComments(const ExportedPad& exported)
+{
+    std::string text = comment("The response of the pad as " + exported.modelNote +
+        ": each part R in series with L, C across both; Cg from each land to ground; Lg from a land on ground");
+    const rf::MountedPad& mounted = *exported.mounted;
+    for (std::size_t i = 0; i < mounted.arms.size(); ++i)
+        for (const rf::MountedPart& part : mounted.arms[i].parts) {
+            const rf::Parasitics& p = part.mounting.parasitics;
+            std::string line = mounted.pad.resistors[i].name + ": " + part.mounting.size + ", R = " +
+                rf::formatForMessage(part.ohm) + " ohm, L = " + rf::formatForMessage(p.seriesInductanceH) +
+                " H, C = " + rf::formatForMessage(p.parallelCapacitanceF) + " F, Cg = " +
+                rf::formatForMessage(p.landCapacitanceF) + " F";
+            if (part.landOnGround)
+                line += ", Lg = " + rf::formatForMessage(p.groundInductanceH) + " H";
+            text += comment(line);
+        }
+    return text;
+}
+
 std::string headerComments(const ExportedPad& exported, const TouchstoneLayout& layout, const Provenance& provenance)
 {
     const rf::Pad& pad = exported.pad;
@@ -102,14 +123,32 @@ std::string headerComments(const ExportedPad& exported, const TouchstoneLayout& 
     text += comment(provenanceLine(provenance));
     if (!exported.valuesNote.empty())
         text += comment("Values " + exported.valuesNote);
-    text += comment("In its own terminations: port 1 " + portText(exported.analysis.port1) + "; port 2 " +
+    text += comment(std::string(exported.mounted ? "At DC, in" : "In") + " its own terminations: port 1 " + portText(exported.analysis.port1) + "; port 2 " +
         portText(exported.analysis.port2));
-    text += comment("A resistive pad: the same real S-parameters at every frequency.");
+    if (exported.mounted)
+        text += modelComments(exported);
+    else
+        text += comment("A resistive pad: the same real S-parameters at every frequency.");
     if (layout.renormalised)
         text += comment("Renormalised: referred to " + rf::formatForMessage(layout.reference1) + " ohm at port 1 and " +
                     rf::formatForMessage(layout.reference2) +
                     " ohm at port 2, not to the pad's terminations, so S11, S22 and S21") +
             comment("here are not its return losses and loss in the circuit it was made for.");
+    return text;
+}
+
+std::string complexDataLines(
+    const rf::MountedPad& mounted, const TouchstoneLayout& layout, const std::vector<double>& frequencies)
+{
+    const rf::ResponseSolver solver(mounted, layout.reference1, layout.reference2);
+    std::string text;
+    for (const double hertz : frequencies) {
+        const rf::ComplexSParameters s = solver.sParametersAt(hertz);
+        text += exactNumber(hertz);
+        for (const rf::Complex parameter : {s.s11, s.s21, s.s12, s.s22})
+            text += ' ' + exactNumber(parameter.real()) + ' ' + exactNumber(parameter.imag());
+        text += '\n';
+    }
     return text;
 }
 
@@ -183,6 +222,9 @@ std::string touchstoneText(const ExportedPad& pad, const TouchstoneLayout& layou
     const std::vector<double>& frequencies, const Provenance& provenance)
 {
     std::string text = headerComments(pad, layout, provenance);
+    const auto dataLines = [&](const rf::SParameters& ideal, const std::vector<double>& at) {
+        return pad.mounted ? complexDataLines(*pad.mounted, layout, at) : velkaro::exports::dataLines(ideal, at);
+    };
     if (layout.version == 1)
         return text + "# Hz S RI R " + exactNumber(layout.reference1) + "\n" + dataLines(s, frequencies);
     // Version 2.0: the per-port references on the line after their keyword,

@@ -16,3 +16,10 @@ set_tests_properties(schematics_rendered_by_chromium PROPERTIES TIMEOUT 600 SKIP
 add_test(NAME export_options
   COMMAND /usr/bin/python3 ${VELKARO_EXPORT_TESTS}/export_cli.py $<TARGET_FILE:velkaro>)
 set_tests_properties(export_options PROPERTIES TIMEOUT 120)
+
+# Pads at frequency on the real program: ngspice's .ac on the test's own
+# netlists and on the exported subcircuits, scikit-rf on the Touchstone file,
+# Chromium on the plot (skipped, saying why, only when it cannot start here).
+add_test(NAME frequency_response_oracles
+  COMMAND /usr/bin/python3 ${VELKARO_EXPORT_TESTS}/frequency_response_cli.py $<TARGET_FILE:velkaro>)
+set_tests_properties(frequency_response_oracles PROPERTIES TIMEOUT 300)
