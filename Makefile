@@ -13,6 +13,7 @@ build-packages:
 
 test-packages:
 	@tools/ensure-packages.sh test web
+	@tools/ensure-node-packages.sh
 
 all: build
 
