@@ -26,8 +26,6 @@
     '--svg': 'velkaro.svg',
   };
   const machineFormats = [['json', 'velkaro.json', 'application/json'], ['csv', 'velkaro.csv', 'text/csv']];
-  // More pads than this are listed, not drawn.
-  const mostSchematics = 12;
   // An array longer than this is in the downloads rather than on the page.
   const longestShownList = 60;
   const announcementDelayMs = 600;
@@ -285,16 +283,16 @@
           }
         }
       }
-      const head = element('tr', {}, columns.map(([outer, inner]) =>
-        element('th', { scope: 'col', text: inner === null ? labelOf(outer) : `${labelOf(outer)} ${labelOf(inner)}` })));
-      const body = rows.map((row) => element('tr', {}, columns.map(([outer, inner]) => {
+      const headings = columns.map(([outer, inner]) => (inner === null ? labelOf(outer) : `${labelOf(outer)} ${labelOf(inner)}`));
+      const body = rows.map((row) => element('tr', {}, columns.map(([outer, inner], column) => {
         const unit = unitOfKey(outer, inherited);
         const value = inner === null ? row[outer] : row[outer] && row[outer][inner];
         const cellUnit = inner === null ? unit : unitOfKey(inner, unit);
-        if (value === undefined) return element('td');
+        if (value === undefined) return element('td', { 'data-label': headings[column] });
         const isRecords = Array.isArray(value) && value.every((item) => item !== null && typeof item === 'object');
-        return element('td', {}, [isRecords ? this.lines(value, cellUnit) : this.value(value, cellUnit)]);
+        return element('td', { 'data-label': headings[column] }, [isRecords ? this.lines(value, cellUnit) : this.value(value, cellUnit)]);
       })));
+      const head = element('tr', {}, headings.map((heading) => element('th', { scope: 'col', text: heading })));
       return element('div', { className: 'table-frame' }, [
         element('table', {}, [element('thead', {}, [head]), element('tbody', {}, body)]),
       ]);
@@ -323,6 +321,8 @@
     start() {
       this.buildForm();
       this.restoreFromLink();
+      // Enter in a field keeps the page: the results follow the typing already.
+      $('form').addEventListener('submit', (event) => event.preventDefault());
       $('copy-command').addEventListener('click', () => this.copy($('command').textContent, 'The command is copied.'));
       $('copy-values').addEventListener('click', () => this.copy(this.valuesText(), 'The values are copied.'));
       $('cancel').addEventListener('click', () => this.cancelLongRun());
@@ -599,10 +599,10 @@
       networks.forEach((network, index) => {
         const article = element('article', { className: 'pad' });
         const loss = network.wanted_loss_db;
-        const title = `${padName(network.type)} pad` + (typeof loss === 'number' ? ` for ${this.figures.text(loss, unitOfKey('loss_db'))}` : '');
+        const title = padName(network.type) + (typeof loss === 'number' ? ` for ${this.figures.text(loss, unitOfKey('loss_db'))}` : '');
         article.append(element('h3', { text: title }));
         const schematic = schematicFor(drawn, networks, index);
-        if (schematic && networks.length <= mostSchematics) {
+        if (schematic) {
           article.append(element('img', {
             className: 'schematic', alt: `Schematic of the ${title}`,
             src: `data:image/svg+xml;charset=utf-8,${encodeURIComponent(schematic)}`,
@@ -625,7 +625,7 @@
     valuesText() {
       const lines = [$('command').textContent];
       for (const network of (this.results && this.results.networks) || []) {
-        lines.push(`${padName(network.type)} pad`);
+        lines.push(padName(network.type));
         for (const resistor of network.resistors || []) {
           const chosen = resistor.chosen_ohm !== undefined ? `  chosen ${this.figures.text(resistor.chosen_ohm, unitOfKey('ohm'))}` : '';
           lines.push(`  ${resistor.name}  ${this.figures.text(resistor.ohm, unitOfKey('ohm'))}${chosen}`);
@@ -707,10 +707,12 @@
     return value !== null && typeof value === 'object' && Object.keys(value).length === 0;
   }
 
-  const padNames = { t: 'T', pi: 'Pi', h: 'H', o: 'O', 'bridged-t': 'Bridged T', l: 'L' };
+  // Each type as the text output heads its pads.
+  const padNames = { t: 'T pad', pi: 'Pi pad', h: 'H pad (balanced T)', o: 'O pad (balanced Pi)', 'bridged-t': 'bridged T pad',
+    l: 'L pad (minimum loss)' };
 
   function padName(type) {
-    return padNames[type] || String(type);
+    return padNames[type] || `${type} pad`;
   }
 
   // The schematic of the index-th pad among the files the run wrote: one
