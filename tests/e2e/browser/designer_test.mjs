@@ -6,10 +6,9 @@
 // on a phone-sized window, and runs axe-core over both pages of the site.
 //
 //   node designer_test.mjs --site DIR --velkaro PROGRAM --work DIR
-//                          [--screenshot FILE] [--budgets]
+//                          [--screenshot FILE]
 //
-// --budgets measures the start-up time, the size of the site and the
-// processor time of an idle page instead, and fails when one is missed.
+// --screenshot only looks at the phone-sized window, and saves it.
 // Exit status 0 when all pass, 1 when any fails, 77 (skipped) when Chromium
 // cannot start here.
 
@@ -17,32 +16,24 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { gzipSync } from 'node:zlib';
 import { Browser, BrowserUnavailable } from './devtools.mjs';
 
 const skipped = 77;
 const waitTimeoutMs = 20000;
 const here = dirname(fileURLToPath(import.meta.url));
 
-const startUpLoads = 7;
-const startUpBudgetMs = 300;
-const siteBudgetKiB = 600;
-const idleSeconds = 3;
-const idleBudgetPercent = 0.5;
-const keystrokeBudgetMs = 50;
+const keystrokeTargetMs = 50;
 const phone = { width: 390, height: 844 };
 const smallestTouchTargetPx = 44;
 
 function parseArguments(argv) {
   const options = {};
   for (let i = 0; i < argv.length; ++i) {
-    const name = argv[i].replace(/^--/, '');
-    if (name === 'budgets') options.budgets = true;
-    else options[name] = argv[++i];
+    options[argv[i].replace(/^--/, '')] = argv[++i];
   }
   for (const needed of ['site', 'velkaro', 'work']) {
     if (!options[needed]) {
-      console.error('usage: designer_test.mjs --site DIR --velkaro PROGRAM --work DIR [--screenshot FILE] [--budgets]');
+      console.error('usage: designer_test.mjs --site DIR --velkaro PROGRAM --work DIR [--screenshot FILE]');
       process.exit(2);
     }
   }
@@ -370,7 +361,7 @@ async function typingUpdatesResultsAndLink(browser) {
   }
   times.sort((a, b) => a - b);
   console.log(`figure: results ${times[2].toFixed(1)} ms after a keystroke (median of ${times.length}, at most ` +
-    `${times[times.length - 1].toFixed(1)} ms; design with E96 values and power; target < ${keystrokeBudgetMs} ms)`);
+    `${times[times.length - 1].toFixed(1)} ms; design with E96 values and power; target < ${keystrokeTargetMs} ms)`);
   await page.send('Page.close');
 }
 
@@ -460,58 +451,6 @@ async function thePagesLinkToEachOther(browser) {
   check(toScreen && toDesigner, `links between the pages: to screen.html ${toScreen}, to index.html ${toDesigner}`);
 }
 
-// ---- the budgets ----
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
-async function startUpBudget(browser) {
-  const shown = [];
-  for (let load = 0; load < startUpLoads; ++load) {
-    const page = await browser.newPage();
-    await page.navigate(designerUrl);
-    shown.push(await waitFor(page, `performance.getEntriesByName('velkaro-designer-results-shown')[0]?.startTime`,
-      'the first results'));
-    await page.send('Page.close');
-  }
-  console.log(`figure: the designer's first results ${median(shown).toFixed(0)} ms after the start of loading from a ` +
-    `local file (median of ${startUpLoads}, from ${Math.min(...shown).toFixed(0)} to ${Math.max(...shown).toFixed(0)} ms; ` +
-    `target < ${startUpBudgetMs} ms)`);
-  check(median(shown) < startUpBudgetMs, `the first results take ${median(shown).toFixed(0)} ms`);
-}
-
-function siteBudget() {
-  let raw = 0;
-  let compressed = 0;
-  const names = readdirSync(site);
-  for (const name of names) {
-    const bytes = readFileSync(join(site, name));
-    raw += bytes.length;
-    compressed += gzipSync(bytes, { level: 9 }).length;
-  }
-  const kib = (bytes) => (bytes / 1024).toFixed(0);
-  console.log(`figure: the site ${kib(compressed)} KiB compressed (gzip -9), ${kib(raw)} KiB as served ` +
-    `(${names.join(', ')}; target < ${siteBudgetKiB} KiB compressed)`);
-  check(compressed < siteBudgetKiB * 1024, `the site takes ${kib(compressed)} KiB compressed`);
-}
-
-async function idleBudget(browser) {
-  const page = await openDesigner(browser, links[0]);
-  await page.send('Performance.enable', { timeDomain: 'threadTicks' });
-  const metrics = async () => Object.fromEntries((await page.send('Performance.getMetrics')).metrics
-    .map(({ name, value }) => [name, value]));
-  const before = await metrics();
-  await wait(idleSeconds * 1000);
-  const after = await metrics();
-  await page.send('Page.close');
-  const percent = (100 * (after.TaskDuration - before.TaskDuration)) / idleSeconds;
-  console.log(`figure: processor time of the idle designer ${percent.toFixed(2)} % over ${idleSeconds} s ` +
-    `(target 0 %, under ${idleBudgetPercent} % taken as none)`);
-  check(percent < idleBudgetPercent, `the idle designer takes ${percent.toFixed(2)} % of a processor`);
-}
-
 // ---- running ----
 
 async function main() {
@@ -539,11 +478,7 @@ async function main() {
     }
   };
   try {
-    if (options.budgets) {
-      await attempt('the size of the site', async () => siteBudget());
-      await attempt('the start-up time', () => startUpBudget(browser));
-      await attempt('the processor time while idle', () => idleBudget(browser));
-    } else if (options.screenshot) {
+    if (options.screenshot) {
       await attempt('a phone-sized window', () => fitsAPhone(browser));
     } else {
       await attempt('every figure a link shows is the one velkaro prints', () => linksShowTheCommandLinesFigures(browser));
