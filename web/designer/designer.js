@@ -339,13 +339,16 @@
       const groups = new Map();
       const command = this.commandNamed(this.command);
       for (const option of command.options) {
-        if (pageOwnedOptions.includes(option.name) || option.name === '--help') continue;
+        if (pageOwnedOptions.includes(option.name)) continue;
         if (takesFile(option)) continue;
         const group = option.group === 'Options' ? 'Design' : option.group;
         if (!groups.has(group)) {
+          const first = groups.size === 0;
           const fieldset = element('fieldset', {}, [element('legend', { text: group })]);
           groups.set(group, fieldset);
-          form.append(fieldset);
+          // The groups after the first fold away until used, so that on a
+          // phone the results are close under the terminations and the loss.
+          form.append(first ? fieldset : element('details', {}, [element('summary', { text: group }), fieldset]));
         }
         groups.get(group).append(this.field(option));
       }
@@ -432,6 +435,8 @@
     fillForm(pairs) {
       for (const { option, input, toggle } of this.controls) {
         const given = pairs.find(([name]) => name === option.name);
+        const folded = input.closest('details');
+        if (folded && given) folded.open = true;
         if (option.flag) input.checked = Boolean(given);
         else {
           if (toggle) toggle.checked = Boolean(given);
@@ -529,6 +534,7 @@
     cancelLongRun() {
       this.longRuns.cancel();
       this.showProgress(false);
+      document.documentElement.dataset.state = 'cancelled';
       $('run-notice').textContent = 'The long run was cancelled; the results are those without it.';
     }
 

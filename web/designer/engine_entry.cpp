@@ -58,7 +58,8 @@ int runCommandLine(std::vector<std::string> words)
     return usageError;
 }
 
-nlohmann::json describeOption(const CLI::Option& option)
+// `group`: the option group the option is in, or its own heading in the help.
+nlohmann::json describeOption(const CLI::Option& option, const std::string& group)
 {
     std::vector<std::string> needs;
     for (const CLI::Option* needed : option.get_needs())
@@ -67,7 +68,7 @@ nlohmann::json describeOption(const CLI::Option& option)
         {"name", option.get_name()},
         {"value", option.get_type_name()},
         {"description", option.get_description()},
-        {"group", option.get_group()},
+        {"group", group},
         {"required", option.get_required()},
         {"valueOptional", option.get_expected_min() == 0},
         {"flag", option.get_expected_max() == 0},
@@ -80,11 +81,12 @@ nlohmann::json describeCommand(const CLI::App& command)
     nlohmann::json options = nlohmann::json::array();
     for (const CLI::Option* option : command.get_options())
         if (option->get_name() != "--help")
-            options.push_back(describeOption(*option));
+            options.push_back(describeOption(*option, option->get_group()));
     for (const CLI::App* group : command.get_subcommands({}))
         if (group->get_name().empty())
             for (const CLI::Option* option : group->get_options())
-                options.push_back(describeOption(*option));
+                if (option->get_name() != "--help")
+                    options.push_back(describeOption(*option, group->get_group()));
     return {{"name", command.get_name()}, {"description", command.get_description()}, {"options", options}};
 }
 

@@ -365,6 +365,26 @@ async function typingUpdatesResultsAndLink(browser) {
   await page.send('Page.close');
 }
 
+// A yield run of a million builds: the results without it at once, a
+// progress bar, typing that does not wait for it, and a cancel that ends it.
+async function longRunsDoNotHoldTheForm(browser) {
+  const page = await browser.newPage();
+  await page.navigate(`${designerUrl}#ro1=75&ro2=50&loss=10&series=E96&tolerance=1%25&yield=1000000`);
+  await waitFor(page, `document.documentElement.dataset.state === 'partial'`, 'the results before the long run');
+  const running = await page.evaluate(`({ bar: !document.getElementById('progress').hidden,
+    cancel: !document.getElementById('cancel').disabled, pads: document.querySelectorAll('#results .pad').length })`);
+  check(running.bar && running.cancel && running.pads === 2, `while the long run goes on: ${JSON.stringify(running)}`);
+  const typed = await page.evaluate(`(() => { const input = document.getElementById('option-loss'); const start = performance.now();
+    input.value = '11'; input.dispatchEvent(new Event('input'));
+    return { ms: performance.now() - start, heading: document.querySelector('#results .pad h3').textContent }; })()`);
+  check(typed.heading === 'T pad for 11 dB', `typing during the long run shows ${typed.heading}`);
+  await page.evaluate(`document.getElementById('cancel').click()`);
+  const cancelled = await page.evaluate(`({ state: document.documentElement.dataset.state,
+    bar: !document.getElementById('progress').hidden, busy: window.velkaroDesigner.longRuns.busy() })`);
+  check(cancelled.state === 'cancelled' && !cancelled.bar && !cancelled.busy, `after cancel: ${JSON.stringify(cancelled)}`);
+  await page.send('Page.close');
+}
+
 async function linksRunNoMarkup(browser) {
   const fragment = [
     `${encodeURIComponent('<img src=x onerror="window.pwned=1">')}=1`,
@@ -484,6 +504,7 @@ async function main() {
       await attempt('every figure a link shows is the one velkaro prints', () => linksShowTheCommandLinesFigures(browser));
       await attempt('every download is the file velkaro writes', () => downloadsAreTheCommandLinesFiles(browser));
       await attempt('typing updates the results and the link', () => typingUpdatesResultsAndLink(browser));
+      await attempt('a long run goes on in a worker, with progress, and can be cancelled', () => longRunsDoNotHoldTheForm(browser));
       await attempt('a link with markup and script runs none of it', () => linksRunNoMarkup(browser));
       await attempt('a phone-sized window shows everything without sideways scrolling', () => fitsAPhone(browser));
       await attempt('no serious accessibility violations on either page', () => noSeriousAccessibilityViolations(browser));
