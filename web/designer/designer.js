@@ -208,7 +208,16 @@
 
   const plainNumber = { unit: '', withPrefix: false, returnLoss: false };
 
+  // The text output's names for the figures it shows; any other key is
+  // read as words, its unit left to its value.
+  const textOutputNames = {
+    ro1_ohm: 'Ro1', ro2_ohm: 'Ro2', min_loss_db: 'Lmin', ri1_ohm: 'Ri1', ri2_ohm: 'Ri2', vswr1: 'VSWR 1', vswr2: 'VSWR 2',
+    built: 'as built, chosen together', nearest: 'as built, rounded alone', ohm: 'ideal', chosen_ohm: 'chosen',
+    power_w: 'power', load_power_w: 'to the load', dissipated_power_w: 'dissipated', source_power_w: 'from the source',
+  };
+
   function labelOf(key) {
+    if (textOutputNames[key]) return textOutputNames[key];
     return key.replace(/_(ohm|w|hz|db|s)$/, '').replace(/_/g, ' ').replace(/([a-z])(\d+)$/, '$1 $2');
   }
 
@@ -412,8 +421,7 @@
         list.append(element('li', {}, [button]));
       };
       for (const option of command.options) {
-        if (!takesFile(option) || !exportFileNames[option.name]) continue;
-        add(option.name.replace(/^--/, ''), () => this.download(option.name));
+        if (takesFile(option)) add(option.name.replace(/^--/, ''), () => this.download(option));
       }
       for (const [format, name, type] of machineFormats) add(format.toUpperCase(), () => this.downloadFormat(format, name, type));
     }
@@ -568,7 +576,13 @@
       }
       if (!results) return;
       this.results = results;
+      const heights = partial ? [...document.querySelectorAll('#results .pad')].map((pad) => pad.getBoundingClientRect().height) : [];
       $('results').replaceChildren(...this.renderResults(results, outcome));
+      // While the long run's figures are on the way each pad keeps the room
+      // they took, so that nothing below moves when they come back.
+      document.querySelectorAll('#results .pad').forEach((pad, index) => {
+        if (heights[index]) pad.style.minHeight = `${heights[index]}px`;
+      });
       const count = results.networks ? results.networks.length : 0;
       this.announce(`${count} ${count === 1 ? 'pad' : 'pads'} designed` + (partial ? '; the long run follows' : ''));
     }
@@ -622,9 +636,9 @@
         article.append(this.figures.list(rest));
         parts.push(article);
       });
-      if (outcome.seconds !== undefined) {
-        parts.push(element('p', { className: 'run-time', text: `The long run took ${outcome.seconds.toFixed(1)} s.` }));
-      }
+      // Always there, so that its line is kept while the long run goes on.
+      const took = outcome.seconds === undefined ? '' : `The long run took ${outcome.seconds.toFixed(1)} s.`;
+      parts.push(element('p', { className: 'run-time', text: took }));
       return parts;
     }
 
@@ -661,7 +675,7 @@
     }
 
     async download(option) {
-      const outcome = await this.runFull([option, exportFileNames[option]]);
+      const outcome = await this.runFull([option.name, exportFileName(option)]);
       if (!outcome) return;
       this.offer(outcome, outcome.files.map((file) => [file.name, file.bytes, 'text/plain']));
     }
@@ -707,6 +721,15 @@
       area.remove();
       confirm();
     }
+  }
+
+  // The page's name for the file of an export; one it does not know is named
+  // by what its description says it holds.
+  function exportFileName(option) {
+    if (exportFileNames[option.name]) return exportFileNames[option.name];
+    const kinds = [[/\bSVG\b/, 'svg'], [/\bCSV\b/, 'csv'], [/\bJSON\b/, 'json'], [/Touchstone/, 's2p'], [/SPICE|netlist/, 'cir']];
+    const kind = kinds.find(([pattern]) => pattern.test(option.description));
+    return `velkaro-${option.name.replace(/^--/, '')}.${kind ? kind[1] : 'txt'}`;
   }
 
   function isEmpty(value) {

@@ -385,6 +385,25 @@ async function longRunsDoNotHoldTheForm(browser) {
   await page.send('Page.close');
 }
 
+// New results, quick and then from the long run, move nothing on the page:
+// each pad and the files after them stay where they were.
+async function resultsDoNotShiftThePage(browser) {
+  const page = await openDesigner(browser, 'ro1=75&ro2=50&loss=10&series=E96&power=30dBm&tolerance=1%25&yield=50000');
+  const places = `[...document.querySelectorAll('#results .pad'), document.getElementById('files-title')]
+    .map((node) => Math.round(node.getBoundingClientRect().top + scrollY)).join(' ')`;
+  const before = await page.evaluate(places);
+  for (const loss of ['12', '9.5']) {
+    await page.evaluate(`(() => { const input = document.getElementById('option-loss'); input.value = ${JSON.stringify(loss)};
+      input.dispatchEvent(new Event('input')); })()`);
+    const whileRunning = await page.evaluate(places);
+    await settled(page);
+    const after = await page.evaluate(places);
+    check(whileRunning === before && after === before,
+      `--loss ${loss} moved the pads and the files from ${before} to ${whileRunning}, then ${after}`);
+  }
+  await page.send('Page.close');
+}
+
 async function linksRunNoMarkup(browser) {
   const fragment = [
     `${encodeURIComponent('<img src=x onerror="window.pwned=1">')}=1`,
@@ -505,6 +524,7 @@ async function main() {
       await attempt('every download is the file velkaro writes', () => downloadsAreTheCommandLinesFiles(browser));
       await attempt('typing updates the results and the link', () => typingUpdatesResultsAndLink(browser));
       await attempt('a long run goes on in a worker, with progress, and can be cancelled', () => longRunsDoNotHoldTheForm(browser));
+      await attempt('new results move nothing on the page', () => resultsDoNotShiftThePage(browser));
       await attempt('a link with markup and script runs none of it', () => linksRunNoMarkup(browser));
       await attempt('a phone-sized window shows everything without sideways scrolling', () => fitsAPhone(browser));
       await attempt('no serious accessibility violations on either page', () => noSeriousAccessibilityViolations(browser));
