@@ -467,6 +467,8 @@
         if (!option) problems.push(`the link's ${name} is not an option of velkaro ${command}, and was left out`);
         else if (takesFile(option)) problems.push(`the link's ${name} names a file, and a link does not choose files`);
         else if (pageOwnedOptions.includes(name)) problems.push(`the link's ${name} is left out: the page offers every format`);
+        else if (option.flag && value !== null) problems.push(`the link's ${name} takes no value; "${value}" was left out`);
+        else if (!option.flag && !option.valueOptional && value === null) problems.push(`the link's ${name} has no value, and was left out`);
         else taken.push([name, value]);
       }
       this.linkProblems = problems;
