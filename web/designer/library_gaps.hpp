@@ -25,9 +25,7 @@
 namespace std {
 
 #if !defined(__cpp_lib_smart_ptr_for_overwrite)
-template <class T>
-    requires is_unbounded_array_v<T>
-unique_ptr<T> make_unique_for_overwrite(size_t count)
+template <class T, class = enable_if_t<is_unbounded_array_v<T>>> unique_ptr<T> make_unique_for_overwrite(size_t count)
 {
     return unique_ptr<T>(new remove_extent_t<T>[count]);
 }
@@ -95,7 +93,8 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
         const char* close = at;
         if (close != last && *close == '(') {
             ++close;
-            while (close != last && (isDigit(*close) || ((*close | 0x20) >= 'a' && (*close | 0x20) <= 'z') || *close == '_'))
+            while (close != last &&
+                (isDigit(*close) || ((*close | 0x20) >= 'a' && (*close | 0x20) <= 'z') || *close == '_'))
                 ++close;
             if (close != last && *close == ')')
                 at = close + 1;

@@ -39,10 +39,7 @@ std::vector<WrittenFile> takeWrittenFiles() { return std::exchange(committedFile
 namespace velkaro {
 
 // The page reads no files: a run asks for none.
-std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string&)
-{
-    throw Fault(FaultKind::FileNotFound);
-}
+std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string&) { throw Fault(FaultKind::FileNotFound); }
 
 std::unique_ptr<OutputFile> PosixFileSystem::createForWriting(const std::string& name)
 {
