@@ -1,6 +1,9 @@
 // The command line's file system in the page: the same class the terminal
 // build gets from src/platform, with its files held in memory. A file is
 // there only once committed, as on a disk where it is renamed into place.
+// The command line reaches its files through this class alone; once it
+// takes a writer from its caller instead, the page hands in one of its own
+// and this goes.
 
 #include "memory_files.hpp"
 
