@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int usageError = 2;
+constexpr int internalErrorStatus = 1;
 
 // The texts handed to the page live until the next call that returns one.
 const char* handedOver(const nlohmann::json& value)
@@ -50,8 +52,15 @@ int runCommandLine(std::vector<std::string> words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     velkaro::cli::FullScreenOptions fullScreen;
-    const std::optional<int> status =
-        velkaro::cli::handleCommandLine(static_cast<int>(words.size()), argv.data(), fullScreen);
+    std::optional<int> status;
+    // As the terminal's main ends a run that fails inside, so that the page
+    // keeps an engine that can run again.
+    try {
+        status = velkaro::cli::handleCommandLine(static_cast<int>(words.size()), argv.data(), fullScreen);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velkaro: internal error: %s\n", error.what());
+        return internalErrorStatus;
+    }
     if (status)
         return *status;
     std::fputs("velkaro: the full-screen program runs on its own page\n", stderr);
