@@ -334,6 +334,9 @@ async function typingUpdatesResultsAndLink(browser) {
   const figures = figuresIn(printed.stdout.toString('utf8'));
   const strays = shown.figures.filter((figure) => !figures.has(figure.replace(/^\+/, '')));
   check(strays.length === 0 && /T pad for 20 dB/.test(shown.text), `after typing 20 the page shows ${strays.join(', ')}`);
+  const announced = await waitFor(page, `(() => { const region = document.getElementById('announcement');
+    return region.getAttribute('aria-live') === 'polite' && region.textContent; })()`, 'the announcement of the results');
+  check(announced === '2 pads designed', `the screen reader hears ${JSON.stringify(announced)}`);
 
   // A value the command line refuses: its message beside the field, and the link keeps what was typed.
   await typeInto(page, 'option-loss', '2x');
