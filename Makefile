@@ -19,6 +19,7 @@ unit-packages:
 
 test-packages:
 	@tools/ensure-packages.sh test web
+	@tools/ensure-node-packages.sh
 
 # The Debug build with its tests; the browser tests open the page of
 # $(WEB_DIR)/site/.
@@ -51,15 +52,17 @@ web: web-packages
 	emcmake cmake -S web -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel
 	cmake --build $(WEB_DIR) -j $(JOBS)
 
-# Times the Release program through a pseudo-terminal and prints its figures;
-# fails when a target is missed.
+# Times the Release program through a pseudo-terminal and prints its figures,
+# then the designer page's budgets in headless Chromium; fails when a target
+# is missed.
 .PHONY: bench
-bench:
+bench: web
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velkaro velkaro_bench velkaro_cli_bench velkaro_buildable_bench
 	@status=0; ./$(RELEASE_DIR)/bench/velkaro_bench ./$(RELEASE_DIR)/velkaro || status=$$?; echo; \
 	./$(RELEASE_DIR)/bench/velkaro_cli_bench ./$(RELEASE_DIR)/velkaro || status=$$?; echo; \
-	./$(RELEASE_DIR)/bench/buildable/velkaro_buildable_bench || status=$$?; exit $$status
+	./$(RELEASE_DIR)/bench/buildable/velkaro_buildable_bench || status=$$?; echo; \
+	node bench/designer_bench.mjs --site $(WEB_DIR)/site || status=$$?; exit $$status
 
 # Installs the Release program and its manual page under PREFIX, staged under
 # DESTDIR when that is given; uninstall removes just those two files.

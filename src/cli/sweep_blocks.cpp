@@ -110,7 +110,12 @@ void inBlocksOnThreads(std::size_t items, std::size_t blockSize, unsigned thread
 {
     const std::size_t blocks = (items + blockSize - 1) / blockSize;
     BlocksInHand inHand(blocks, 2 * static_cast<std::size_t>(std::max(1u, threads)));
-    std::vector<std::jthread> makers;
+    std::vector<std::thread> makers;
+    auto joinMakers = [&] {
+        inHand.stop();
+        for (std::thread& maker : makers)
+            maker.join();
+    };
     for (unsigned i = 0; i < threads; ++i)
         makers.emplace_back([&] {
             while (const std::optional<std::size_t> index = inHand.nextToMake()) {
@@ -126,9 +131,10 @@ void inBlocksOnThreads(std::size_t items, std::size_t blockSize, unsigned thread
         for (std::size_t i = 0; i < blocks; ++i)
             take(inHand.take());
     } catch (...) {
-        inHand.stop();
-        throw; // the threads are joined as `makers` goes
+        joinMakers();
+        throw;
     }
+    joinMakers();
 }
 
 unsigned threadsToUse(unsigned asked) { return asked ? asked : std::max(1u, std::thread::hardware_concurrency()); }

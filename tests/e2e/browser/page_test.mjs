@@ -1,5 +1,5 @@
 // The page in a real browser. Headless Chromium opens build-web/site/
-// index.html from the disk, types the key sequences of the terminal's
+// screen.html from the disk, types the key sequences of the terminal's
 // end-to-end tests (tests/e2e/), and holds the page's cells, character for
 // character and colour for colour, against what the headless console shows
 // for the same keys (velkaro_headless_screen). It also checks that the design
@@ -50,7 +50,7 @@ function parseArguments(argv) {
 }
 
 const options = parseArguments(process.argv.slice(2));
-const indexFile = join(resolve(options.site), 'index.html');
+const indexFile = join(resolve(options.site), 'screen.html');
 if (!existsSync(indexFile)) {
   console.error(`page_test.mjs: ${indexFile} is missing; build the page first with make web`);
   process.exit(1);
@@ -940,7 +940,7 @@ async function startUpFigure(browser) {
 
 function sizeFigure() {
   const site = resolve(options.site);
-  const scripts = readdirSync(site).filter((name) => /\.(js|wasm)$/.test(name));
+  const scripts = readdirSync(site).filter((name) => /^velkaro\.(js|wasm)$/.test(name));
   let raw = 0;
   let compressed = 0;
   for (const name of scripts) {

@@ -1,0 +1,121 @@
+// The designer's budgets: its first results soon after it is opened from
+// the disk, a site small enough to send to a phone, and no processor time
+// while nothing changes. Prints each figure and fails when one is missed.
+//
+//   node bench/designer_bench.mjs --site DIR
+//
+// Exit status 0 when every budget is kept, 1 when one is missed, 77 when
+// Chromium cannot start here.
+
+import { readFileSync, readdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { Browser, BrowserUnavailable } from '../tests/e2e/browser/devtools.mjs';
+
+const skipped = 77;
+const startUpLoads = 7;
+const startUpBudgetMs = 300;
+const siteBudgetKiB = 600;
+const idleSeconds = 3;
+// Chromium's own timers cost a little in any page; below this is none of the page's.
+const idleBudgetPercent = 0.5;
+const waitTimeoutMs = 20000;
+// The design a colleague is sent, with its long run, as the idle page.
+const idleDesign = 'ro1=75&ro2=50&loss=10&series=E96&power=30dBm&tolerance=1%25&yield=100000';
+
+const siteArgument = process.argv.indexOf('--site');
+if (siteArgument < 0 || !process.argv[siteArgument + 1]) {
+  console.error('usage: designer_bench.mjs --site DIR');
+  process.exit(2);
+}
+const site = resolve(process.argv[siteArgument + 1]);
+const designerUrl = pathToFileURL(join(site, 'index.html')).href;
+
+function wait(ms) {
+  return new Promise((resolveWait) => setTimeout(resolveWait, ms));
+}
+
+async function waitFor(page, expression, what) {
+  const deadline = Date.now() + waitTimeoutMs;
+  for (;;) {
+    const value = await page.evaluate(expression);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${waitTimeoutMs} ms`);
+    await wait(10);
+  }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function startUp(browser) {
+  const shown = [];
+  for (let load = 0; load < startUpLoads; ++load) {
+    const page = await browser.newPage();
+    await page.navigate(designerUrl);
+    shown.push(await waitFor(page, `performance.getEntriesByName('velkaro-designer-results-shown')[0]?.startTime`,
+      'the first results'));
+    await page.send('Page.close');
+  }
+  const figure = median(shown);
+  console.log(`figure: the designer's first results ${figure.toFixed(0)} ms after the start of loading from a ` +
+    `local file (median of ${startUpLoads}, from ${Math.min(...shown).toFixed(0)} to ${Math.max(...shown).toFixed(0)} ms; ` +
+    `target < ${startUpBudgetMs} ms)`);
+  return figure < startUpBudgetMs;
+}
+
+function siteSize() {
+  let raw = 0;
+  let compressed = 0;
+  const names = readdirSync(site);
+  for (const name of names) {
+    const bytes = readFileSync(join(site, name));
+    raw += bytes.length;
+    compressed += gzipSync(bytes, { level: 9 }).length;
+  }
+  const kib = (bytes) => (bytes / 1024).toFixed(0);
+  console.log(`figure: the site ${kib(compressed)} KiB compressed (gzip -9), ${kib(raw)} KiB as served ` +
+    `(${names.join(', ')}; target < ${siteBudgetKiB} KiB compressed)`);
+  return compressed < siteBudgetKiB * 1024;
+}
+
+async function idle(browser) {
+  const page = await browser.newPage();
+  await page.navigate(`${designerUrl}#${idleDesign}`);
+  await waitFor(page, `document.documentElement.dataset.state === 'done'`, 'the long run');
+  await page.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const metrics = async () => Object.fromEntries((await page.send('Performance.getMetrics')).metrics
+    .map(({ name, value }) => [name, value]));
+  const before = await metrics();
+  await wait(idleSeconds * 1000);
+  const after = await metrics();
+  await page.send('Page.close');
+  const percent = (100 * (after.TaskDuration - before.TaskDuration)) / idleSeconds;
+  console.log(`figure: processor time of the idle designer ${percent.toFixed(2)} % over ${idleSeconds} s ` +
+    `(target 0 %: under ${idleBudgetPercent} %)`);
+  return percent < idleBudgetPercent;
+}
+
+let browser;
+try {
+  browser = await Browser.launch();
+} catch (error) {
+  if (error instanceof BrowserUnavailable) {
+    console.log(`SKIPPED: Chromium cannot start here: ${error.message}`);
+    process.exit(skipped);
+  }
+  throw error;
+}
+let kept = true;
+try {
+  kept = siteSize() && kept;
+  kept = (await startUp(browser)) && kept;
+  kept = (await idle(browser)) && kept;
+} finally {
+  await browser.close();
+}
+console.log(kept ? 'designer budgets: all kept' : 'designer budgets: missed');
+process.exit(kept ? 0 : 1);

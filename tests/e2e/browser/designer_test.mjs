@@ -1,0 +1,551 @@
+// The designer in a real browser. Headless Chromium opens build-web/site/
+// index.html from the disk with links that hold designs, and every figure
+// the page shows is held against what the terminal's velkaro prints for the
+// same options; every file the page offers against the file velkaro writes.
+// It also types into the form, opens links full of markup, looks at the page
+// on a phone-sized window, and runs axe-core over both pages of the site.
+//
+//   node designer_test.mjs --site DIR --velkaro PROGRAM --work DIR
+//                          [--screenshot FILE]
+//
+// --screenshot only looks at the phone-sized window, and saves it.
+// Exit status 0 when all pass, 1 when any fails, 77 (skipped) when Chromium
+// cannot start here.
+
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { Browser, BrowserUnavailable } from './devtools.mjs';
+
+const skipped = 77;
+const waitTimeoutMs = 20000;
+const here = dirname(fileURLToPath(import.meta.url));
+
+const keystrokeTargetMs = 50;
+const phone = { width: 390, height: 844 };
+const smallestTouchTargetPx = 44;
+
+function parseArguments(argv) {
+  const options = {};
+  for (let i = 0; i < argv.length; ++i) {
+    options[argv[i].replace(/^--/, '')] = argv[++i];
+  }
+  for (const needed of ['site', 'velkaro', 'work']) {
+    if (!options[needed]) {
+      console.error('usage: designer_test.mjs --site DIR --velkaro PROGRAM --work DIR [--screenshot FILE]');
+      process.exit(2);
+    }
+  }
+  return options;
+}
+
+const options = parseArguments(process.argv.slice(2));
+const site = resolve(options.site);
+const program = resolve(options.velkaro);
+if (!existsSync(join(site, 'index.html')) || !existsSync(join(site, 'screen.html'))) {
+  console.error(`designer_test.mjs: the site in ${site} is missing; build it first with make web`);
+  process.exit(1);
+}
+const designerUrl = pathToFileURL(join(site, 'index.html')).href;
+const screenUrl = pathToFileURL(join(site, 'screen.html')).href;
+const workDirectory = resolve(options.work, 'designer-work');
+
+class Mismatch extends Error {}
+
+function check(condition, message) {
+  if (!condition) throw new Mismatch(message);
+}
+
+// ---- the links, and what the terminal's program makes of them ----
+
+// Designs that between them use every option of velkaro design that a link
+// may hold, values as engineers write them, and both orders of the
+// terminations. The first is the one a colleague is sent.
+const links = [
+  'ro1=75&ro2=50&loss=10&series=E96&power=30dBm&tolerance=1%25&yield=100000',
+  'ro1=50&ro2=50&loss=1,2,3&type=all',
+  'ro1=50&ro2=600&loss=20&type=t,pi,l,h,o',
+  'ro1=4.7e3&ro2=2.2e6&loss=min',
+  'ro1=50&ro2=75&loss=6&series=E24&parts=2&prefer=loss',
+  'ro1=75&ro2=50&loss=10&series=E12&power=-3dBm&rating=0603,0805&derate=60%25',
+  'ro1=50&ro2=50&loss=3&series=E12&tolerance=5%25&yield=2000&seed=7&distribution=gauss&spec=rl>=20,loss=3+-0.5',
+  'ro1=50&ro2=50&loss=0:40:10&type=bridged-t,h',
+];
+
+// The words after "velkaro" for a link, read as the command line's options:
+// percent-decoded, "+" a plus, a key without "=" an option without a value.
+function wordsOfLink(link) {
+  const words = ['design'];
+  for (const piece of link.split('&')) {
+    const equals = piece.indexOf('=');
+    const name = `--${decodeURIComponent(equals < 0 ? piece : piece.slice(0, equals))}`;
+    if (equals < 0) words.push(name);
+    else words.push(`${name}=${decodeURIComponent(piece.slice(equals + 1))}`);
+  }
+  return words;
+}
+
+function velkaro(words, cwd = workDirectory) {
+  const run = spawnSync(program, words, { cwd, encoding: 'buffer', maxBuffer: 256 << 20 });
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr.toString('utf8') };
+}
+
+// The figures of a text for people: each number with the unit that follows
+// it, and alone ("48.634 ohm", "48.634"); a sign is not part of a figure.
+function figuresIn(text) {
+  const figures = new Set();
+  const pattern = /[-+]?\d+(?:\.\d+)?(?:e[-+]?\d+)?(?: [pnuµmkMGT]?(?:ohm|Ω|W|dB|Hz|s)\b)?/g;
+  for (const [match] of text.matchAll(pattern)) {
+    const figure = match.replace(/^\+/, '');
+    figures.add(figure);
+    figures.add(figure.replace(/ .*/, ''));
+  }
+  return figures;
+}
+
+// A command as the shell reads it: words apart at spaces, '...' quoted.
+function shellWords(command) {
+  const words = [];
+  for (const [, quoted, plain] of command.matchAll(/'((?:[^']|'\\'')*)'|(\S+)/g)) {
+    words.push(quoted !== undefined ? quoted.replace(/'\\''/g, "'") : plain);
+  }
+  return words;
+}
+
+// The command line's own spelling of each word: "--loss 10" and "--loss=10" are one.
+function joinedOptions(words) {
+  const joined = [];
+  for (let i = 0; i < words.length; ++i) {
+    if (words[i].startsWith('--') && !words[i].includes('=') && i + 1 < words.length && !words[i + 1].startsWith('--')) {
+      joined.push(`${words[i]}=${words[++i]}`);
+    } else {
+      joined.push(words[i]);
+    }
+  }
+  return joined;
+}
+
+// ---- the page ----
+
+function wait(ms) {
+  return new Promise((resolveWait) => setTimeout(resolveWait, ms));
+}
+
+async function waitFor(page, expression, what) {
+  const deadline = Date.now() + waitTimeoutMs;
+  for (;;) {
+    const value = await page.evaluate(expression);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Mismatch(`${what} did not happen within ${waitTimeoutMs} ms`);
+    await wait(25);
+  }
+}
+
+// The page with its results in, the long run's too.
+async function openDesigner(browser, fragment = '', { device } = {}) {
+  const page = await browser.newPage();
+  if (device) {
+    await page.send('Emulation.setDeviceMetricsOverride', { ...device, deviceScaleFactor: 1, mobile: true });
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true });
+  }
+  page.problems = [];
+  browser.listeners.push((message) => {
+    if (message.sessionId === page.sessionId && message.method === 'Runtime.exceptionThrown') {
+      page.problems.push(message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text);
+    }
+  });
+  await page.navigate(`${designerUrl}${fragment === '' ? '' : `#${fragment}`}`);
+  await settled(page);
+  return page;
+}
+
+async function settled(page) {
+  await waitFor(page, `['done', 'refused'].includes(document.documentElement.dataset.state)`, 'the results');
+}
+
+const readPage = `(() => ({
+  command: document.getElementById('command').textContent,
+  hash: location.hash,
+  figures: [...document.querySelectorAll('#results .figure')].map((figure) => figure.textContent),
+  text: document.getElementById('results').innerText,
+  refusals: [...document.querySelectorAll('.refusal')].map((refusal) => refusal.textContent).filter((text) => text !== ''),
+  notices: [...document.querySelectorAll('#notices li')].map((notice) => notice.textContent),
+  schematics: document.querySelectorAll('#results img.schematic').length,
+  pads: document.querySelectorAll('#results .pad').length,
+}))()`;
+
+// ---- the tests ----
+
+async function linksShowTheCommandLinesFigures(browser) {
+  for (const link of links) {
+    const words = wordsOfLink(link);
+    const page = await openDesigner(browser, link);
+    const shown = await page.evaluate(readPage);
+    await page.send('Page.close');
+    const terminal = velkaro(words);
+    check(terminal.status === 0 || terminal.status === 1, `velkaro ${words.join(' ')} refused: ${terminal.stderr}`);
+    // What could not be made is said, as velkaro says it.
+    for (const line of terminal.stderr.split('\n').filter((text) => text !== '')) {
+      check(shown.notices.includes(line), `#${link}: velkaro's "${line}" is not on the page`);
+    }
+    const printed = terminal.stdout.toString('utf8');
+    const printedFigures = figuresIn(printed);
+    const strays = shown.figures.filter((figure) => !printedFigures.has(figure.replace(/^\+/, '')));
+    check(strays.length === 0, `#${link}: the page shows ${strays.slice(0, 8).join(', ')}, which velkaro does not print`);
+    check(shown.figures.length >= 10, `#${link}: the page shows only ${shown.figures.length} figures`);
+    // The other way round: every arm's ideal value ("  Rt1   series, port 1   48.634 ohm") is on the page.
+    for (const line of printed.split('\n')) {
+      const [indent, arm, role, value] = line.split(/ {2,}/);
+      if (indent !== '' || !/^R\w+$/.test(arm ?? '') || !/^[a-z]/.test(role ?? '') || !/ohm$/.test(value ?? '')) continue;
+      check(shown.figures.includes(value), `#${link}: ${arm} = ${value} is not on the page`);
+    }
+    const headings = printed.match(/^\S.*\bpad\b.* for .*$/gm) || [];
+    const pads = headings.length;
+    const missing = headings.filter((heading) => !shown.text.includes(heading));
+    check(missing.length === 0, `#${link}: the page has no heading ${missing.join(', ')}`);
+    check(shown.pads === pads, `#${link}: ${shown.pads} pads on the page, velkaro prints ${pads}`);
+    check(shown.schematics === pads, `#${link}: ${shown.schematics} schematics for ${pads} pads`);
+    check(shown.hash === `#${link}` || decodeURIComponent(shown.hash) === decodeURIComponent(`#${link}`),
+      `#${link}: the link became ${shown.hash}`);
+    const commandWords = shellWords(shown.command);
+    check(commandWords[0] === 'velkaro', `the command is ${shown.command}`);
+    check(JSON.stringify(joinedOptions(commandWords.slice(1))) === JSON.stringify(joinedOptions(words)),
+      `#${link}: the command shown is ${shown.command}`);
+    // The command shown, run, prints what the page shows.
+    const shownRun = velkaro(commandWords.slice(1));
+    check(shownRun.stdout.equals(terminal.stdout), `#${link}: the command shown prints something else`);
+    check(page.problems.length === 0, `#${link}: ${page.problems.join('; ')}`);
+  }
+}
+
+async function blobBytes(page, selector) {
+  return page.evaluate(`Promise.all([...document.querySelectorAll(${JSON.stringify(selector)})].map(async (link) => {
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    let binary = '';
+    for (const byte of bytes) binary += String.fromCharCode(byte);
+    return { name: link.getAttribute('download'), base64: btoa(binary) };
+  }))`);
+}
+
+// The design a colleague is sent, and one that sets the Touchstone file's options.
+const downloadLinks = [links[0], 'ro1=50&ro2=50&loss=6&type=h&frequencies=1MHz:1GHz:11&touchstone-version=2&reference=75'];
+
+async function downloadsAreTheCommandLinesFiles(browser) {
+  const lastPlaceOnly = [];
+  for (const link of downloadLinks) await downloadsOfLink(browser, link, lastPlaceOnly);
+  if (lastPlaceOnly.length > 0) {
+    console.log(`note: downloads whose only differences are numbers in their last place, from the engine's long double ` +
+      `(80 bits here, 128 in WebAssembly): ${lastPlaceOnly.join('; ')}`);
+  }
+}
+
+async function downloadsOfLink(browser, link, lastPlaceOnly) {
+  const page = await openDesigner(browser, link);
+  const buttons = await page.evaluate(`[...document.querySelectorAll('#downloads button')].map((button) => button.textContent)`);
+  check(buttons.length >= 6, `the downloads are only ${buttons.join(', ')}`);
+  // The files of the command the page shows, as a user would copy it.
+  const words = shellWords(await page.evaluate(`document.getElementById('command').textContent`)).slice(1);
+  const different = [];
+  for (const [index, label] of buttons.entries()) {
+    await page.evaluate(`document.getElementById('files').replaceChildren();
+      document.querySelectorAll('#downloads button')[${index}].click()`);
+    await waitFor(page, `document.querySelectorAll('#files a').length > 0 || document.getElementById('run-notice').textContent.startsWith('velkaro')`,
+      `the download of ${label}`);
+    const files = await blobBytes(page, '#files a');
+    const scratch = join(workDirectory, `download-${downloadLinks.indexOf(link)}-${index}`);
+    mkdirSync(scratch, { recursive: true });
+    if (files.length === 0) {
+      // A file the design does not make (a frequency response without a
+      // chip model): the page says what the command line says.
+      const notice = await page.evaluate(`document.getElementById('run-notice').textContent`);
+      const refusal = velkaro([...words, `--${label}`, 'velkaro.out'], scratch).stderr.trim();
+      check(refusal !== '' && notice.includes(refusal), `${label}: no file, and the page says "${notice}" where velkaro says "${refusal}"`);
+      continue;
+    }
+    let expected;
+    if (label === 'JSON' || label === 'CSV') {
+      const run = velkaro([...words, '--format', label.toLowerCase()], scratch);
+      expected = new Map([[files[0].name, run.stdout]]);
+    } else {
+      const fileName = { spice: 'velkaro.cir', 'spice-testbench': 'velkaro-testbench.cir', touchstone: 'velkaro.s2p', svg: 'velkaro.svg' }[label];
+      check(fileName, `a download the test does not know: ${label}`);
+      velkaro([...words, `--${label}`, fileName], scratch);
+      expected = new Map(readdirSync(scratch).map((name) => [name, readFileSync(join(scratch, name))]));
+    }
+    check(files.length === expected.size, `${label}: the page offers ${files.map((file) => file.name).join(', ')}, velkaro writes ${[...expected.keys()].join(', ')}`);
+    for (const file of files) {
+      const wanted = expected.get(file.name);
+      check(wanted, `${label}: velkaro writes no ${file.name}`);
+      const got = Buffer.from(file.base64, 'base64');
+      if (got.equals(wanted)) continue;
+      const numbers = differsInTheLastPlaceOnly(got, wanted);
+      if (numbers) lastPlaceOnly.push(`${file.name}, ${numbers} of its numbers`);
+      else different.push(`${file.name} (${firstDifference(got, wanted)})`);
+    }
+  }
+  await page.send('Page.close');
+  check(different.length === 0, `#${link}: downloads that differ from velkaro's files: ${different.join('; ')}`);
+}
+
+// The doubles of the two texts' numbers differ by at most this many units
+// in the last place, and nothing else differs.
+const mostUnitsInTheLastPlace = 8;
+
+function unitsInTheLastPlace(a, b) {
+  const view = new DataView(new ArrayBuffer(16));
+  view.setFloat64(0, a);
+  view.setFloat64(8, b);
+  return Math.abs(Number(view.getBigInt64(0) - view.getBigInt64(8)));
+}
+
+function differsInTheLastPlaceOnly(got, wanted) {
+  const number = /-?\d+(?:\.\d+)?(?:e[-+]?\d+)?/g;
+  const gotText = got.toString('utf8');
+  const wantedText = wanted.toString('utf8');
+  if (gotText.replace(number, '#') !== wantedText.replace(number, '#')) return false;
+  const gotNumbers = gotText.match(number) || [];
+  const wantedNumbers = wantedText.match(number) || [];
+  let differing = 0;
+  for (let i = 0; i < gotNumbers.length; ++i) {
+    if (gotNumbers[i] === wantedNumbers[i]) continue;
+    if (unitsInTheLastPlace(Number(gotNumbers[i]), Number(wantedNumbers[i])) > mostUnitsInTheLastPlace) return false;
+    ++differing;
+  }
+  return differing;
+}
+
+function firstDifference(got, wanted) {
+  const gotLines = got.toString('utf8').split('\n');
+  const wantedLines = wanted.toString('utf8').split('\n');
+  for (let i = 0; i < Math.max(gotLines.length, wantedLines.length); ++i) {
+    if (gotLines[i] !== wantedLines[i]) return `line ${i + 1}: ${JSON.stringify(gotLines[i])} for ${JSON.stringify(wantedLines[i])}`;
+  }
+  return 'same lines';
+}
+
+async function typeInto(page, id, text) {
+  await page.evaluate(`(() => { const input = document.getElementById(${JSON.stringify(id)}); input.focus(); input.select(); })()`);
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  for (const character of text) await page.send('Input.insertText', { text: character });
+  await settled(page);
+}
+
+async function typingUpdatesResultsAndLink(browser) {
+  const page = await openDesigner(browser, 'ro1=75&ro2=50&loss=10&series=E96&power=30dBm');
+  await typeInto(page, 'option-loss', '20');
+  let shown = await page.evaluate(readPage);
+  check(shown.hash === '#ro1=75&ro2=50&loss=20&series=E96&power=30dBm', `after typing 20 the link is ${shown.hash}`);
+  const printed = velkaro(['design', '--ro1', '75', '--ro2', '50', '--loss', '20', '--series', 'E96', '--power', '30dBm']);
+  const figures = figuresIn(printed.stdout.toString('utf8'));
+  const strays = shown.figures.filter((figure) => !figures.has(figure.replace(/^\+/, '')));
+  check(strays.length === 0 && /T pad for 20 dB/.test(shown.text), `after typing 20 the page shows ${strays.join(', ')}`);
+  const announced = await waitFor(page, `(() => { const region = document.getElementById('announcement');
+    return region.getAttribute('aria-live') === 'polite' && region.textContent; })()`, 'the announcement of the results');
+  check(announced === '2 pads designed', `the screen reader hears ${JSON.stringify(announced)}`);
+
+  // A value the command line refuses: its message beside the field, and the link keeps what was typed.
+  await typeInto(page, 'option-loss', '2x');
+  shown = await page.evaluate(readPage);
+  const refused = velkaro(['design', '--ro1', '75', '--ro2', '50', '--loss', '2x', '--series', 'E96', '--power', '30dBm']);
+  check(refused.status === 2, `velkaro took --loss 2x`);
+  const beside = await page.evaluate(`document.getElementById('option-loss-refusal').textContent`);
+  check(beside === refused.stderr.trim(), `beside --loss: ${JSON.stringify(beside)}, velkaro says ${JSON.stringify(refused.stderr.trim())}`);
+  check(shown.hash.includes('loss=2x'), `the link is ${shown.hash}`);
+
+  // Keyboard: Tab reaches the next control, and the focus is visible there.
+  await page.evaluate(`document.getElementById('option-loss').focus()`);
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 });
+  const focused = await page.evaluate(`(() => { const at = document.activeElement; const style = getComputedStyle(at);
+    return { id: at.id, outline: style.outlineStyle, width: parseFloat(style.outlineWidth) }; })()`);
+  check(focused.id === 'option-type', `Tab from --loss went to ${focused.id}`);
+  check(focused.outline !== 'none' && focused.width >= 2, `the focus on ${focused.id} is not visible (${focused.outline} ${focused.width}px)`);
+
+  // Results follow each keystroke: the time from the input to the results in the page.
+  const times = [];
+  for (const loss of ['1', '12', '12.5', '3', '30']) {
+    times.push(await page.evaluate(`(() => { const input = document.getElementById('option-loss'); const start = performance.now();
+      input.value = ${JSON.stringify(loss)}; input.dispatchEvent(new Event('input')); return performance.now() - start; })()`));
+  }
+  times.sort((a, b) => a - b);
+  console.log(`figure: results ${times[2].toFixed(1)} ms after a keystroke (median of ${times.length}, at most ` +
+    `${times[times.length - 1].toFixed(1)} ms; design with E96 values and power; target < ${keystrokeTargetMs} ms)`);
+  await page.send('Page.close');
+}
+
+// A yield run of a million builds: the results without it at once, a
+// progress bar, typing that does not wait for it, and a cancel that ends it.
+async function longRunsDoNotHoldTheForm(browser) {
+  const page = await browser.newPage();
+  await page.navigate(`${designerUrl}#ro1=75&ro2=50&loss=10&series=E96&tolerance=1%25&yield=1000000`);
+  await waitFor(page, `document.documentElement.dataset.state === 'partial'`, 'the results before the long run');
+  const running = await page.evaluate(`({ bar: !document.getElementById('progress').hidden,
+    cancel: !document.getElementById('cancel').disabled, pads: document.querySelectorAll('#results .pad').length })`);
+  check(running.bar && running.cancel && running.pads === 2, `while the long run goes on: ${JSON.stringify(running)}`);
+  const typed = await page.evaluate(`(() => { const input = document.getElementById('option-loss'); const start = performance.now();
+    input.value = '11'; input.dispatchEvent(new Event('input'));
+    return { ms: performance.now() - start, heading: document.querySelector('#results .pad h3').textContent }; })()`);
+  check(typed.heading === 'T pad for 11 dB', `typing during the long run shows ${typed.heading}`);
+  await page.evaluate(`document.getElementById('cancel').click()`);
+  const cancelled = await page.evaluate(`({ state: document.documentElement.dataset.state,
+    bar: !document.getElementById('progress').hidden, busy: window.velkaroDesigner.longRuns.busy() })`);
+  check(cancelled.state === 'cancelled' && !cancelled.bar && !cancelled.busy, `after cancel: ${JSON.stringify(cancelled)}`);
+  await page.send('Page.close');
+}
+
+// New results, quick and then from the long run, move nothing on the page:
+// each pad and the files after them stay where they were.
+async function resultsDoNotShiftThePage(browser) {
+  const page = await openDesigner(browser, 'ro1=75&ro2=50&loss=10&series=E96&power=30dBm&tolerance=1%25&yield=50000');
+  const places = `[...document.querySelectorAll('#results .pad'), document.getElementById('files-title')]
+    .map((node) => Math.round(node.getBoundingClientRect().top + scrollY)).join(' ')`;
+  const before = await page.evaluate(places);
+  for (const loss of ['12', '9.5']) {
+    await page.evaluate(`(() => { const input = document.getElementById('option-loss'); input.value = ${JSON.stringify(loss)};
+      input.dispatchEvent(new Event('input')); })()`);
+    const whileRunning = await page.evaluate(places);
+    await settled(page);
+    const after = await page.evaluate(places);
+    check(whileRunning === before && after === before,
+      `--loss ${loss} moved the pads and the files from ${before} to ${whileRunning}, then ${after}`);
+  }
+  await page.send('Page.close');
+}
+
+async function linksRunNoMarkup(browser) {
+  const fragment = [
+    `${encodeURIComponent('<img src=x onerror="window.pwned=1">')}=1`,
+    'ro1=75', 'ro2=50',
+    `loss=${encodeURIComponent('<script>window.pwned=2</script>')}`,
+    `type=${encodeURIComponent('<b onmouseover="window.pwned=3">t</b>')}`,
+    `svg=${encodeURIComponent('/etc/passwd')}`,
+  ].join('&');
+  const page = await openDesigner(browser, fragment);
+  const shown = await page.evaluate(readPage);
+  const planted = await page.evaluate(`({
+    pwned: window.pwned === undefined ? null : window.pwned,
+    scripts: document.scripts.length,
+    handlers: [...document.querySelectorAll('*')].filter((node) => [...node.attributes].some((a) => a.name.startsWith('on'))).length,
+    bold: document.querySelectorAll('#designer b, #designer img:not(.schematic)').length,
+  })`);
+  await page.send('Page.close');
+  check(planted.pwned === null, `the link ran script: window.pwned = ${planted.pwned}`);
+  check(planted.scripts === 2 && planted.handlers === 0 && planted.bold === 0,
+    `the link left markup: ${JSON.stringify(planted)}`);
+  check(shown.notices.some((notice) => notice.includes('<img src=x onerror="window.pwned=1">')),
+    `the unknown option is not reported as text: ${shown.notices.join(' | ')}`);
+  check(shown.notices.some((notice) => notice.includes('--svg')), `the file option is not reported: ${shown.notices.join(' | ')}`);
+  const refused = velkaro(['design', '--ro1', '75', '--ro2', '50', '--loss', '<script>window.pwned=2</script>',
+    '--type', '<b onmouseover="window.pwned=3">t</b>']);
+  for (const line of refused.stderr.trim().split('\n')) {
+    check(shown.refusals.includes(line), `velkaro's "${line}" is not on the page: ${shown.refusals.join(' | ')}`);
+  }
+}
+
+async function fitsAPhone(browser) {
+  const page = await openDesigner(browser, links[0], { device: phone });
+  const layout = await page.evaluate(`(() => {
+    const wide = [...document.querySelectorAll('body *')].filter((node) => node.getBoundingClientRect().right > window.innerWidth + 0.5
+      && !node.closest('.offscreen, .skip'));
+    const small = [...document.querySelectorAll('input[type=text], select, button')].filter((node) =>
+      node.offsetParent !== null && node.getBoundingClientRect().height < ${smallestTouchTargetPx});
+    return { scrollWidth: document.documentElement.scrollWidth, innerWidth: window.innerWidth,
+      wide: wide.slice(0, 5).map((node) => node.tagName + '.' + node.className + ' ' + node.textContent.slice(0, 30)),
+      small: small.map((node) => node.id || node.textContent) };
+  })()`);
+  check(layout.scrollWidth <= phone.width, `at ${phone.width} px the page is ${layout.scrollWidth} px wide: ${layout.wide.join('; ')}`);
+  check(layout.wide.length === 0, `at ${phone.width} px these stick out: ${layout.wide.join('; ')}`);
+  check(layout.small.length === 0, `controls too small to touch: ${layout.small.join(', ')}`);
+  if (options.screenshot) {
+    const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
+    writeFileSync(resolve(options.screenshot), Buffer.from(data, 'base64'));
+    console.log(`screenshot: ${options.screenshot}`);
+  }
+  await page.send('Page.close');
+}
+
+// The full-screen page's own markup is its tests' to hold; of it, this
+// holds the link to the designer, and reports the rest.
+async function noSeriousAccessibilityViolations(browser) {
+  const axe = readFileSync(join(here, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+  const found = [];
+  const pages = [['index.html', `${designerUrl}#${links[0]}`, () => true],
+    ['screen.html', screenUrl, (violation) => violation.includes('#designer-link')]];
+  for (const [name, url, held] of pages) {
+    const page = await browser.newPage();
+    await page.navigate(url);
+    await wait(500);
+    await page.evaluate(axe);
+    const violations = await page.evaluate(`axe.run(document, { resultTypes: ['violations'] }).then((results) =>
+      results.violations.filter((violation) => ['serious', 'critical'].includes(violation.impact))
+        .map((violation) => violation.id + ' (' + violation.nodes.map((node) => node.target.join(' ')).slice(0, 3).join(', ') + ')'))`);
+    await page.send('Page.close');
+    found.push(...violations.filter(held).map((violation) => `${name}: ${violation}`));
+    for (const violation of violations.filter((violation) => !held(violation))) {
+      console.log(`note: ${name}: the full-screen page's own markup: ${violation}`);
+    }
+  }
+  check(found.length === 0, `serious or critical accessibility violations: ${found.join('; ')}`);
+}
+
+async function thePagesLinkToEachOther(browser) {
+  const page = await browser.newPage();
+  await page.navigate(designerUrl);
+  const toScreen = await page.evaluate(`[...document.links].some((link) => link.getAttribute('href') === 'screen.html')`);
+  await page.navigate(screenUrl);
+  const toDesigner = await page.evaluate(`[...document.links].some((link) => link.getAttribute('href') === 'index.html')`);
+  await page.send('Page.close');
+  check(toScreen && toDesigner, `links between the pages: to screen.html ${toScreen}, to index.html ${toDesigner}`);
+}
+
+// ---- running ----
+
+async function main() {
+  rmSync(workDirectory, { recursive: true, force: true });
+  mkdirSync(workDirectory, { recursive: true });
+  execFileSync(program, ['--version']);
+  let browser;
+  try {
+    browser = await Browser.launch();
+  } catch (error) {
+    if (error instanceof BrowserUnavailable) {
+      console.log(`SKIPPED: Chromium cannot start here, so the designer is not tested: ${error.message}`);
+      process.exit(skipped);
+    }
+    throw error;
+  }
+  let failed = 0;
+  const attempt = async (name, test) => {
+    try {
+      await test();
+      console.log(`ok: ${name}`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAIL: ${name}: ${error instanceof Mismatch ? error.message : error.stack}`);
+    }
+  };
+  try {
+    if (options.screenshot) {
+      await attempt('a phone-sized window', () => fitsAPhone(browser));
+    } else {
+      await attempt('every figure a link shows is the one velkaro prints', () => linksShowTheCommandLinesFigures(browser));
+      await attempt('every download is the file velkaro writes', () => downloadsAreTheCommandLinesFiles(browser));
+      await attempt('typing updates the results and the link', () => typingUpdatesResultsAndLink(browser));
+      await attempt('a long run goes on in a worker, with progress, and can be cancelled', () => longRunsDoNotHoldTheForm(browser));
+      await attempt('new results move nothing on the page', () => resultsDoNotShiftThePage(browser));
+      await attempt('a link with markup and script runs none of it', () => linksRunNoMarkup(browser));
+      await attempt('a phone-sized window shows everything without sideways scrolling', () => fitsAPhone(browser));
+      await attempt('no serious accessibility violations on either page', () => noSeriousAccessibilityViolations(browser));
+      await attempt('the pages link to each other', () => thePagesLinkToEachOther(browser));
+    }
+  } finally {
+    await browser.close();
+    rmSync(workDirectory, { recursive: true, force: true });
+  }
+  console.log(failed === 0 ? 'designer tests: all passed' : `designer tests: ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+await main();
