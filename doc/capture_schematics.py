@@ -14,7 +14,7 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "tests", "export"))
+sys.path.insert(0, os.path.join(here, "..", "tests", "support"))
 import headless_chromium  # noqa: E402
 
 SCALE = 2  # device pixels per CSS pixel: sharp on a high-density screen

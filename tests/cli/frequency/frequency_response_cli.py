@@ -26,7 +26,7 @@ import tempfile
 import warnings
 import xml.etree.ElementTree as ElementTree
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import headless_chromium  # noqa: E402
 
 warnings.filterwarnings("ignore")
