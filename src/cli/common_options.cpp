@@ -54,7 +54,7 @@ void addFormatOption(CLI::App& command, Format& format)
 void addThreadsOption(CLI::App& command, unsigned& threads)
 {
     command.add_option("--threads")
-        ->description("threads for a sweep and a yield run (default: one per core); the output is the same with any")
+        ->description("threads for a sweep and a yield run (default: one per core); any number gives the same output")
         ->type_name("N")
         ->check(readingInto(threads, readThreadCount, ""));
 }
