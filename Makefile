@@ -64,12 +64,13 @@ bench: web
 	./$(RELEASE_DIR)/bench/buildable/velkaro_buildable_bench || status=$$?; echo; \
 	node bench/designer_bench.mjs --site $(WEB_DIR)/site || status=$$?; exit $$status
 
-# Installs the Release program and its manual page under PREFIX, staged under
-# DESTDIR when that is given; uninstall removes just those two files.
+# Installs the Release program and its manual pages under PREFIX, staged under
+# DESTDIR when that is given; uninstall removes just those files.
 PREFIX ?= /usr/local
 .PHONY: install uninstall
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
 
 uninstall:
-	rm -f "$(DESTDIR)$(PREFIX)/bin/velkaro" "$(DESTDIR)$(PREFIX)/share/man/man1/velkaro.1"
+	rm -f "$(DESTDIR)$(PREFIX)/bin/velkaro" \
+		$(foreach page,velkaro velkaro-design velkaro-analyse,"$(DESTDIR)$(PREFIX)/share/man/man1/$(page).1")

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# Regenerates the screens shown in README.md from the real program, so that
-# they never drift from it. The program runs in an 80x30 pane of a tmux
-# server of its own, in an empty working directory; the script types at it
-# and copies the screen once it shows what the keys lead to. Every wait polls
-# the screen and gives up after CAPTURE_TIMEOUT seconds (10 by default).
+# Regenerates the screens shown in README.md and doc/full-screen.md from the
+# real program, so that they never drift from it. The program runs in an
+# 80x30 pane of a tmux server of its own, in an empty working directory; the
+# script types at it and copies the screen once it shows what the keys lead
+# to. Every wait polls the screen and gives up after CAPTURE_TIMEOUT seconds
+# (10 by default).
 #
 # Usage: doc/capture_screens.sh [--check] [VELKARO]
 #   VELKARO  the program to run (default: build-release/velkaro, which
 #            `make release` builds)
-#   --check  leave README.md alone; exit 1 and show the difference when its
-#            screens are not the ones the program draws now
+#   --check  leave the files alone; exit 1 and show the difference when
+#            their screens are not the ones the program draws now
 #
-# Each screen stands in README.md between <!-- screen:NAME --> and
-# <!-- /screen:NAME -->, as a fenced text block that this script rewrites.
+# Each screen stands between <!-- screen:NAME --> and <!-- /screen:NAME -->,
+# as a fenced text block that this script rewrites. A screen may stand in
+# more than one of the files; every file holds at least one, and every
+# screen stands somewhere.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
-readme=$top/README.md
+documents=(README.md doc/full-screen.md)
 
 check=0
 if [ "${1-}" = --check ]; then
@@ -37,6 +40,7 @@ poll=0.05
 socket=velkaro-screens-$$
 socket_path=
 work=$(mktemp -d "${TMPDIR:-/tmp}/velkaro-screens.XXXXXX")
+mkdir "$work/screens"
 unset TMUX TMUX_PANE
 
 screens() {
@@ -158,7 +162,7 @@ enter 2 "Ro2 / ohm : ?" 50
 enter l "L / dB : ?" 10
 wait_for 6 "Ro1 =  75.0 ohm"
 wait_for 8 "L = 10.00 dB"
-capture "$work/synthesis.txt"
+capture "$work/screens/synthesis.txt"
 
 # An analysis of a T network between the same terminations: the
 # minimum-loss L network, with no series arm at port 2.
@@ -171,43 +175,65 @@ enter 1 "Rt1 / ohm :" 43.3
 enter 3 "Rt3 / ohm :" 86.6
 wait_for 9 "43.30 ohm"
 wait_for 11 "86.60 ohm"
-capture "$work/t-analysis.txt"
+capture "$work/screens/t-analysis.txt"
 
 press Escape
 wait_for 6 "Choose  T or Pi"
 press F7
 wait_for any "velkaro ended with status 0"
 
-# replace_block NAME CAPTURE IN OUT: IN with the block of NAME holding CAPTURE.
-replace_block() {
-    awk -v start="<!-- screen:$1 -->" -v end="<!-- /screen:$1 -->" -v capture="$2" '
-        $0 == start {
+# with_screens IN OUT: IN with every screen block rewritten from the
+# capture of its name; prints the names of the blocks it found.
+with_screens() {
+    awk -v captures="$work/screens" '
+        /^<!-- screen:[a-z0-9-]+ -->$/ {
+            name = $0
+            sub(/^<!-- screen:/, "", name)
+            sub(/ -->$/, "", name)
+            capture = captures "/" name ".txt"
+            if ((getline line < capture) <= 0) {
+                print "no screen named " name > "/dev/stderr"
+                exit 1
+            }
             print
             print "```text"
-            while ((getline line < capture) > 0)
-                print line
+            do print line; while ((getline line < capture) > 0)
+            close(capture)
             print "```"
-            inside = 1
-            found++
+            inside = name
+            print name > (captures "/found")
             next
         }
-        $0 == end { inside = 0 }
-        !inside { print }
-        END { if (found != 1 || inside) exit 1 }
-    ' "$3" >"$4" || give_up "README.md needs one block <!-- screen:$1 --> ... <!-- /screen:$1 -->"
+        inside != "" && $0 == "<!-- /screen:" inside " -->" { inside = "" }
+        inside == "" { print }
+        END { if (inside != "") { print "screen " inside " is not closed" > "/dev/stderr"; exit 1 } }
+    ' "$1" >"$2"
 }
 
-replace_block synthesis "$work/synthesis.txt" "$readme" "$work/readme.1"
-replace_block t-analysis "$work/t-analysis.txt" "$work/readme.1" "$work/readme.2"
-
-if cmp -s "$readme" "$work/readme.2"; then
-    echo "The screens in README.md are up to date."
-elif [ "$check" -eq 1 ]; then
-    echo "The screens in README.md are not the ones the program draws now:" >&2
-    diff -u "$readme" "$work/readme.2" | sed '1,2d' >&2 || true
+stale=0
+: >"$work/screens/all-found"
+for document in "${documents[@]}"; do
+    : >"$work/screens/found"
+    with_screens "$top/$document" "$work/rewritten" ||
+        give_up "$document: each screen needs one block <!-- screen:NAME --> ... <!-- /screen:NAME -->"
+    [ -s "$work/screens/found" ] || give_up "$document holds no screen between <!-- screen:NAME --> markers"
+    cat "$work/screens/found" >>"$work/screens/all-found"
+    if cmp -s "$top/$document" "$work/rewritten"; then
+        echo "The screens in $document are up to date."
+    elif [ "$check" -eq 1 ]; then
+        echo "The screens in $document are not the ones the program draws now:" >&2
+        diff -u "$top/$document" "$work/rewritten" | sed '1,2d' >&2 || true
+        stale=1
+    else
+        cat "$work/rewritten" >"$top/$document"
+        echo "$document: the screens are brought up to date."
+    fi
+done
+for capture in "$work"/screens/*.txt; do
+    name=$(basename "$capture" .txt)
+    grep -qxF -- "$name" "$work/screens/all-found" || give_up "the screen $name stands in none of ${documents[*]}"
+done
+if [ "$stale" -eq 1 ]; then
     echo "Run doc/capture_screens.sh to bring them up to date." >&2
     exit 1
-else
-    cat "$work/readme.2" >"$readme"
-    echo "README.md: the screens are brought up to date."
 fi

@@ -1,22 +1,23 @@
 #!/usr/bin/env python3
-"""The worked examples of the README and the manual page are what the
-program prints, every other command the README shows runs as it says, and a
-plain `make` builds the program where the README says.
+"""The worked examples of the documentation are what the program prints,
+every other command it shows runs as it says, and a plain `make` builds the
+program where the README says.
 
-An example in README.md is an indented code block whose first line is
-"$ velkaro ..."; the rest of the block is its output. In doc/velkaro.1 it is
-an .EX/.EE block of the same form, in roff (\\- is a hyphen, \\e a
+The documentation is README.md, every doc/*.md and every manual page
+doc/*.1. An example in markdown is an indented code block whose first line
+is "$ velkaro ..."; the rest of the block is its output. In a manual page it
+is an .EX/.EE block of the same form, in roff (\\- is a hyphen, \\e a
 backslash). Each command runs through bash with this velkaro first on PATH,
 in an empty directory, and must print exactly that output.
 
-The other commands are the README's indented lines "velkaro ..." (joined
-where a line ends in a backslash) and its inline code `velkaro ...`, less
-the synopses (with placeholders such as OHM or "...") and the mentions of a
-subcommand in running text. Each must succeed; one for the full-screen
-program must get past its command line to the want of a terminal, and one
-writing to /dev/full must fail as the README says.
+The other commands are the markdown files' indented lines "velkaro ..."
+(joined where a line ends in a backslash) and their inline code
+`velkaro ...`, less the synopses (with placeholders such as OHM or "...")
+and the mentions of a subcommand in running text. Each must succeed; one for
+the full-screen program must get past its command line to the want of a
+terminal, and one writing to /dev/full must fail as the documentation says.
 
-Usage: check_examples.py VELKARO README.md doc/velkaro.1
+Usage: check_examples.py VELKARO README.md (doc/ is the folder beside it)
 """
 
 import os
@@ -106,15 +107,26 @@ def finish(block):
     return block[0][2:], "\n".join(block[1:]) + "\n"
 
 
+def documentation(repository):
+    """The markdown files and the manual pages, each as (name, text)."""
+    doc = os.path.join(repository, "doc")
+    names = ["README.md"] + sorted(os.path.join("doc", name) for name in os.listdir(doc)
+                                   if name.endswith(".md") or name.endswith(".1"))
+    for name in names:
+        with open(os.path.join(repository, name)) as f:
+            yield name, f.read()
+
+
 def main():
-    binary, readme, manual = sys.argv[1:4]
-    examples = []
-    with open(readme) as f:
-        readme_text = f.read()
-    examples += [("README.md",) + e for e in readme_examples(readme_text)]
-    commands = readme_commands(readme_text)
-    with open(manual) as f:
-        examples += [("doc/velkaro.1",) + e for e in manual_examples(f.read())]
+    binary, readme = sys.argv[1:3]
+    repository = os.path.dirname(os.path.abspath(readme))
+    examples, commands = [], []
+    for name, text in documentation(repository):
+        if name.endswith(".1"):
+            examples += [(name,) + e for e in manual_examples(text)]
+        else:
+            examples += [(name,) + e for e in readme_examples(text)]
+            commands += [(name, c) for c in readme_commands(text)]
     failed = 0
     with tempfile.TemporaryDirectory() as scratch:
         os.symlink(os.path.abspath(binary), os.path.join(scratch, "velkaro"))
@@ -126,16 +138,17 @@ def main():
                 failed += 1
                 print(f"{where}: $ {command}\nexit {run.returncode}, {run.stderr}printed:\n{run.stdout}"
                       f"documented:\n{expected}")
-        for command in commands:
+        for where, command in commands:
             with tempfile.TemporaryDirectory(dir=scratch) as own:
                 run = subprocess.run(["bash", "-o", "pipefail", "-c", command], capture_output=True, text=True,
                                      cwd=own, env=environment, stdin=subprocess.DEVNULL, timeout=60)
             if problem := command_problem(command, run):
                 failed += 1
-                print(f"README.md: $ {command}\n{problem}: exit {run.returncode}, {run.stderr}")
-    if problem := make_problem(os.path.dirname(os.path.abspath(readme)), readme_text):
-        failed += 1
-        print(problem)
+                print(f"{where}: $ {command}\n{problem}: exit {run.returncode}, {run.stderr}")
+    with open(readme) as f:
+        if problem := make_problem(repository, f.read()):
+            failed += 1
+            print(problem)
     checked = len(examples) + len(commands) + 1
     print(f"{checked - failed} passed, {failed} failed")
     return 1 if failed or not examples or not commands else 0

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary staging directory, checks what arrived
-# there (the program, which answers with the project's version, and the
-# manual page, which carries it and renders without a warning), then removes
-# it again with `make uninstall` and checks that nothing is left.
+# there (the program, which answers with the project's version, and every
+# manual page of doc/, each of which carries it and renders without a
+# warning), then removes it again with `make uninstall` and checks that
+# nothing is left.
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 
@@ -17,6 +18,25 @@ failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
+}
+
+# The manual pages: every doc/*.1, each installed.
+pages=()
+for source_page in "$source"/doc/*.1; do
+    pages+=("$(basename "$source_page")")
+done
+
+# Each page lists every other one in its SEE ALSO section, as .BR name (1)
+# with the hyphens of the name escaped.
+check_see_also() {
+    local name=$1 other listed see_also
+    see_also=$(sed -n '/^\.SH "SEE ALSO"/,$p' "$source/doc/$name")
+    for other in "${pages[@]}"; do
+        [ "$other" != "$name" ] || continue
+        listed=${other%.1}
+        grep -qF ".BR ${listed//-/\\-} (1)" <<<"$see_also" ||
+            fail "the SEE ALSO of doc/$name does not list $listed(1)"
+    done
 }
 
 # Every file and link under the staging directory, one a line, sorted.
@@ -37,15 +57,31 @@ check_page_renders() {
     done
 }
 
+# check_installed_page PAGE SOURCE: PAGE is installed, carries the version
+# in its title line, is SOURCE apart from that, and renders cleanly.
+check_installed_page() {
+    local page=$1 source_page=$2 title
+    if [ ! -f "$stage$page" ]; then
+        fail "$page is not installed"
+        return
+    fi
+    title=$(grep -m1 '^\.TH ' "$stage$page" || true)
+    grep -qF "\"velkaro $version\"" <<<"$title" ||
+        fail "the title line of the installed $page does not carry version $version: $title"
+    diff <(grep -v '^\.TH ' "$source_page") <(grep -v '^\.TH ' "$stage$page") >&2 ||
+        fail "the installed $page differs from $source_page"
+    check_page_renders "$stage$page"
+}
+
 # round PREFIX [PREFIX given to make uninstall]
 round() {
     local prefix=$1 uninstall_prefix=${2-}
-    local bin=$prefix/bin/velkaro page=$prefix/share/man/man1/velkaro.1
+    local bin=$prefix/bin/velkaro man1=$prefix/share/man/man1 name
     echo "== install under $prefix"
     DESTDIR=$stage cmake --install "$build" --prefix "$prefix"
 
     local expected
-    expected=$(printf '%s\n' "$bin" "$page" | LC_ALL=C sort)
+    expected=$(printf '%s\n' "$bin" "${pages[@]/#/$man1/}" | LC_ALL=C sort)
     [ "$(staged_files)" = "$expected" ] ||
         fail "installed under $prefix:"$'\n'"$(staged_files)"$'\n'"expected:"$'\n'"$expected"
 
@@ -57,18 +93,9 @@ round() {
         fail "$bin is not installed as an executable"
     fi
 
-    if [ -f "$stage$page" ]; then
-        local title
-        title=$(grep -m1 '^\.TH ' "$stage$page" || true)
-        grep -qF "\"velkaro $version\"" <<<"$title" ||
-            fail "the title line of the installed page does not carry version $version: $title"
-        # Apart from the version, the installed page is doc/velkaro.1.
-        diff <(grep -v '^\.TH ' "$source/doc/velkaro.1") <(grep -v '^\.TH ' "$stage$page") >&2 ||
-            fail "the installed page differs from doc/velkaro.1"
-        check_page_renders "$stage$page"
-    else
-        fail "$page is not installed"
-    fi
+    for name in "${pages[@]}"; do
+        check_installed_page "$man1/$name" "$source/doc/$name"
+    done
 
     echo "== make uninstall${uninstall_prefix:+ PREFIX=$uninstall_prefix}"
     env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u PREFIX -u DESTDIR \
@@ -77,7 +104,10 @@ round() {
     rm -rf -- "${stage:?}"/*
 }
 
-check_page_renders "$source/doc/velkaro.1"
+for name in "${pages[@]}"; do
+    check_page_renders "$source/doc/$name"
+    check_see_also "$name"
+done
 # The default prefix of make install and uninstall, then one given.
 round /usr/local
 round /opt/velkaro /opt/velkaro
