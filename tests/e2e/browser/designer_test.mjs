@@ -466,14 +466,11 @@ async function fitsAPhone(browser) {
   await page.send('Page.close');
 }
 
-// The full-screen page's own markup is its tests' to hold; of it, this
-// holds the link to the designer, and reports the rest.
+// axe-core over both pages of the site: neither has a serious or critical violation.
 async function noSeriousAccessibilityViolations(browser) {
   const axe = readFileSync(join(here, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
   const found = [];
-  const pages = [['index.html', `${designerUrl}#${links[0]}`, () => true],
-    ['screen.html', screenUrl, (violation) => violation.includes('#designer-link')]];
-  for (const [name, url, held] of pages) {
+  for (const [name, url] of [['index.html', `${designerUrl}#${links[0]}`], ['screen.html', screenUrl]]) {
     const page = await browser.newPage();
     await page.navigate(url);
     await wait(500);
@@ -482,10 +479,7 @@ async function noSeriousAccessibilityViolations(browser) {
       results.violations.filter((violation) => ['serious', 'critical'].includes(violation.impact))
         .map((violation) => violation.id + ' (' + violation.nodes.map((node) => node.target.join(' ')).slice(0, 3).join(', ') + ')'))`);
     await page.send('Page.close');
-    found.push(...violations.filter(held).map((violation) => `${name}: ${violation}`));
-    for (const violation of violations.filter((violation) => !held(violation))) {
-      console.log(`note: ${name}: the full-screen page's own markup: ${violation}`);
-    }
+    found.push(...violations.map((violation) => `${name}: ${violation}`));
   }
   check(found.length === 0, `serious or critical accessibility violations: ${found.join('; ')}`);
 }
