@@ -1,0 +1,350 @@
+#include "rf/step_choice.hpp"
+
+#include "rf/messages.hpp"
+#include "rf/pad_figures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velkaro::rf {
+
+namespace {
+
+constexpr StepObjective unbounded{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+
+WaveMatrix wavesFromFigures(const PadFigures& figures, double ro)
+{
+    const double transmission = 1 / std::sqrt(figures.lossRatio);
+    return {(figures.ri1 - ro) / (figures.ri1 + ro), transmission, transmission, (figures.ri2 - ro) / (figures.ri2 + ro)};
+}
+
+// The values an arm may take: its standard neighbours, or a short or an open
+// arm as it is.
+struct ArmValues {
+    std::vector<ArmBuild> builds;
+    bool lowEdgeOpen = false;  // a wider neighbourhood would add a lower value
+    bool highEdgeOpen = false; // and a higher one
+};
+
+ArmValues armValues(double ohm, ESeries series, PartsPerArm parts, int perSide)
+{
+    if (!isBought(ohm))
+        return {{ArmBuild{Connection::Single, ohm, 0}}, false, false};
+    if (parts == PartsPerArm::Two)
+        return {armCandidates(series, parts, ohm), false, false};
+    ArmValues values;
+    for (double value : standardNeighbours(series, ohm, perSide))
+        values.builds.push_back({Connection::Single, value, 0});
+    const std::vector<double>& all = standardValues(series);
+    values.lowEdgeOpen = values.builds.front().first > all.front();
+    values.highEdgeOpen = values.builds.back().first < all.back();
+    return values;
+}
+
+// Every combination of the arms' values, as the digits of a counter, with
+// whether it takes a value at an open edge of its neighbourhood.
+template <class Visit>
+void forEachCombination(const std::vector<ArmValues>& arms, Visit visit)
+{
+    std::vector<std::size_t> digit(arms.size(), 0);
+    std::vector<ArmBuild> builds(arms.size());
+    for (;;) {
+        bool atEdge = false;
+        for (std::size_t a = 0; a < arms.size(); ++a) {
+            builds[a] = arms[a].builds[digit[a]];
+            atEdge = atEdge || (digit[a] == 0 && arms[a].lowEdgeOpen) ||
+                     (digit[a] + 1 == arms[a].builds.size() && arms[a].highEdgeOpen);
+        }
+        visit(builds, atEdge);
+        std::size_t a = 0;
+        while (a < arms.size() && ++digit[a] == arms[a].builds.size())
+            digit[a++] = 0;
+        if (a == arms.size())
+            return;
+    }
+}
+
+std::vector<ArmValues> neighbourhoodValues(const Pad& ideal, ESeries series, PartsPerArm parts, int perSide)
+{
+    std::vector<ArmValues> arms;
+    for (const Resistor& resistor : ideal.resistors)
+        arms.push_back(armValues(resistor.ohm, series, parts, perSide));
+    return arms;
+}
+
+std::optional<SectionBuild> buildOf(PadType type, double ro, const std::vector<ArmBuild>& arms)
+{
+    std::vector<double> ohms;
+    for (const ArmBuild& arm : arms)
+        ohms.push_back(arm.ohm());
+    const Result<PadFigures> figures = padFigures(type, ro, ro, ohms);
+    if (!figures || !(figures->lossRatio < open))
+        return std::nullopt;
+    return SectionBuild{arms, wavesFromFigures(*figures, ro)};
+}
+
+bool sameArms(const SectionBuild& a, const SectionBuild& b)
+{
+    return std::equal(a.arms.begin(), a.arms.end(), b.arms.begin(), b.arms.end(),
+                      [](const ArmBuild& x, const ArmBuild& y) { return x.ohm() == y.ohm(); });
+}
+
+// The figures every state shares: the through state's loss and each state's
+// nominal step.
+struct StateBasis {
+    double throughLossDb;
+    std::vector<double> nominalDb; // by code
+};
+
+StateBasis stateBasis(const StepAttenuator& ideal)
+{
+    std::vector<SectionPaths> bypassOnly(ideal.sections.size(),
+                                         sectionPaths(throughWire, ideal.switchOhm, ideal.ro));
+    StateBasis basis{cascadeLossDb(stateWaves(bypassOnly, 0)), {}};
+    for (unsigned code = 0; code < stateCount(ideal); ++code)
+        basis.nominalDb.push_back(nominalStepDb(ideal, code));
+    return basis;
+}
+
+// The cost of the state with only section `index` in, built so.
+double ownStateCost(const StepAttenuator& ideal, const StateBasis& basis, std::size_t index,
+                    const SectionBuild& build, const StepTargets& targets)
+{
+    std::vector<SectionPaths> paths(ideal.sections.size(), sectionPaths(throughWire, ideal.switchOhm, ideal.ro));
+    paths[index] = sectionPaths(build.waves, ideal.switchOhm, ideal.ro);
+    const unsigned code = 1u << index;
+    return stateFigures(code, basis.nominalDb[code], stateWaves(paths, code), basis.throughLossDb, targets).cost;
+}
+
+struct SectionCandidates {
+    std::vector<SectionBuild> builds; // the one chosen alone first, then by their own state's cost
+    int perSide;
+    bool capped;
+};
+
+// The builds of one section that can be in a winner, from a neighbourhood
+// widened until none of them lies at its edge.
+SectionCandidates sectionCandidates(const StepAttenuator& ideal, const StateBasis& basis, std::size_t index,
+                                    const SectionBuild& alone, double worstAllowed, ESeries series,
+                                    PartsPerArm parts, const StepTargets& targets)
+{
+    const Pad& pad = ideal.sections[index].pad;
+    for (int perSide = firstNeighboursPerSide;; ++perSide) {
+        std::vector<std::pair<double, SectionBuild>> kept;
+        bool keptAtEdge = false;
+        forEachCombination(neighbourhoodValues(pad, series, parts, perSide),
+                           [&](const std::vector<ArmBuild>& arms, bool atEdge) {
+                               std::optional<SectionBuild> build = buildOf(pad.type, ideal.ro, arms);
+                               if (!build)
+                                   return;
+                               const double cost = ownStateCost(ideal, basis, index, *build, targets);
+                               if (!(cost <= worstAllowed) || sameArms(*build, alone))
+                                   return;
+                               keptAtEdge = keptAtEdge || atEdge;
+                               kept.emplace_back(cost, std::move(*build));
+                           });
+        const bool capped = perSide == mostNeighboursPerSide;
+        if (keptAtEdge && !capped)
+            continue;
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        SectionCandidates candidates{{alone}, perSide, keptAtEdge};
+        for (auto& [cost, build] : kept)
+            candidates.builds.push_back(std::move(build));
+        return candidates;
+    }
+}
+
+// The branch and bound over the sections' candidates, in order from port 1.
+class JointSearch {
+public:
+    JointSearch(const StepAttenuator& ideal, const StateBasis& basis, const std::vector<SectionCandidates>& candidates,
+                const StepTargets& targets)
+        : ideal_(ideal), basis_(basis), candidates_(candidates), targets_(targets), sections_(ideal.sections.size()),
+          switchAtEnd_(seriesResistor(ideal.switchOhm, ideal.ro)), prefix_(sections_ + 1), tail_(sections_ + 1),
+          current_(sections_), best_(sections_)
+    {
+        const WaveMatrix bypass = seriesResistor(2 * ideal.switchOhm, ideal.ro);
+        tail_[sections_] = throughWire;
+        for (std::size_t k = sections_; k-- > 0;)
+            tail_[k] = cascade(bypass, tail_[k + 1]);
+        for (std::size_t k = 0; k <= sections_; ++k)
+            prefix_[k].resize(std::size_t{1} << k);
+        prefix_[0][0] = throughWire;
+        bypass_ = bypass;
+    }
+
+    std::vector<std::size_t> run()
+    {
+        const double throughCost = costOf(0, cascade(prefix_[0][0], tail_[0]));
+        place(0, {throughCost, throughCost});
+        return best_;
+    }
+
+    std::uint64_t partialChoices() const { return partialChoices_; }
+
+private:
+    double costOf(unsigned code, const WaveMatrix& waves) const
+    {
+        return stateFigures(code, basis_.nominalDb[code], waves, basis_.throughLossDb, targets_).cost;
+    }
+
+    void place(std::size_t k, StepObjective known)
+    {
+        if (k == sections_) {
+            if (known < bestObjective_) {
+                bestObjective_ = known;
+                best_ = current_;
+            }
+            return;
+        }
+        const std::size_t below = std::size_t{1} << k;
+        std::vector<WaveMatrix>& next = prefix_[k + 1];
+        for (std::size_t s = 0; s < below; ++s)
+            next[s] = cascade(prefix_[k][s], bypass_);
+        for (std::size_t c = 0; c < candidates_[k].builds.size(); ++c) {
+            ++partialChoices_;
+            const WaveMatrix engaged = cascade(cascade(switchAtEnd_, candidates_[k].builds[c].waves), switchAtEnd_);
+            StepObjective bound = known;
+            bool promising = true;
+            for (std::size_t s = 0; s < below && promising; ++s) {
+                const unsigned code = static_cast<unsigned>(s | below);
+                next[code] = cascade(prefix_[k][s], engaged);
+                const double cost = costOf(code, cascade(next[code], tail_[k + 1]));
+                bound = {std::fmax(bound.worstCost, cost), bound.costSum + cost};
+                promising = bound < bestObjective_;
+            }
+            if (!promising)
+                continue;
+            current_[k] = c;
+            place(k + 1, bound);
+        }
+    }
+
+    const StepAttenuator& ideal_;
+    const StateBasis& basis_;
+    const std::vector<SectionCandidates>& candidates_;
+    const StepTargets& targets_;
+    std::size_t sections_;
+    WaveMatrix switchAtEnd_;
+    WaveMatrix bypass_;
+    std::vector<std::vector<WaveMatrix>> prefix_; // per depth, per state of the sections placed
+    std::vector<WaveMatrix> tail_;                // the bypasses after each depth, chained
+    std::vector<std::size_t> current_;
+    std::vector<std::size_t> best_;
+    StepObjective bestObjective_ = unbounded;
+    std::uint64_t partialChoices_ = 0;
+};
+
+} // namespace
+
+std::vector<SectionBuild> sectionNeighbourhood(const Pad& ideal, double ro, ESeries series, PartsPerArm parts,
+                                               int perSide)
+{
+    std::vector<SectionBuild> builds;
+    forEachCombination(neighbourhoodValues(ideal, series, parts, perSide),
+                       [&](const std::vector<ArmBuild>& arms, bool) {
+                           if (std::optional<SectionBuild> build = buildOf(ideal.type, ro, arms))
+                               builds.push_back(std::move(*build));
+                       });
+    return builds;
+}
+
+double aloneCost(const SectionBuild& build, double stepDb, const StepTargets& targets)
+{
+    return stateCost(targets, stepDb, cascadeLossDb(build.waves), std::fabs(build.waves.s11),
+                     std::fabs(build.waves.s22));
+}
+
+SectionBuild bestAlone(const Pad& ideal, double ro, double stepDb, ESeries series, PartsPerArm parts,
+                       const StepTargets& targets)
+{
+    std::vector<SectionBuild> builds = sectionNeighbourhood(ideal, ro, series, parts, firstNeighboursPerSide);
+    return *std::min_element(builds.begin(), builds.end(), [&](const SectionBuild& a, const SectionBuild& b) {
+        return aloneCost(a, stepDb, targets) < aloneCost(b, stepDb, targets);
+    });
+}
+
+StepAttenuator builtAttenuator(const StepAttenuator& ideal, const std::vector<SectionBuild>& builds)
+{
+    StepAttenuator built = ideal;
+    for (std::size_t i = 0; i < builds.size(); ++i)
+        for (std::size_t r = 0; r < builds[i].arms.size(); ++r)
+            built.sections[i].pad.resistors[r].ohm = builds[i].arms[r].ohm();
+    return built;
+}
+
+StepObjective stepObjective(const StepAttenuator& attenuator, const std::vector<SectionBuild>& builds,
+                            const StepTargets& targets)
+{
+    std::vector<SectionPaths> paths;
+    for (const SectionBuild& build : builds)
+        paths.push_back(sectionPaths(build.waves, attenuator.switchOhm, attenuator.ro));
+    const StateBasis basis = stateBasis(attenuator);
+    StepObjective objective{0, 0};
+    for (unsigned code = 0; code < stateCount(attenuator); ++code) {
+        const double cost =
+            stateFigures(code, basis.nominalDb[code], stateWaves(paths, code), basis.throughLossDb, targets).cost;
+        objective = {std::fmax(objective.worstCost, cost), objective.costSum + cost};
+    }
+    return objective;
+}
+
+Result<StepChoice> chooseStepValues(const StepAttenuator& ideal, const StepTargets& targets, ESeries series,
+                                    PartsPerArm parts)
+{
+    StepChoice choice;
+    for (const StepSection& section : ideal.sections) {
+        const std::vector<SectionBuild> first =
+            sectionNeighbourhood(section.pad, ideal.ro, series, parts, firstNeighboursPerSide);
+        if (first.empty())
+            return EngineError{"no standard values build the " + std::string(padTypeName(section.pad.type)) +
+                               " section of " + formatForMessage(section.stepDb) + " dB"};
+        choice.alone.push_back(bestAlone(section.pad, ideal.ro, section.stepDb, series, parts, targets));
+    }
+    choice.aloneObjective = stepObjective(ideal, choice.alone, targets);
+
+    const StateBasis basis = stateBasis(ideal);
+    std::vector<SectionCandidates> candidates;
+    for (std::size_t i = 0; i < ideal.sections.size(); ++i) {
+        candidates.push_back(sectionCandidates(ideal, basis, i, choice.alone[i], choice.aloneObjective.worstCost,
+                                               series, parts, targets));
+        choice.candidates.push_back(candidates.back().builds.size());
+        choice.neighboursPerSide.push_back(candidates.back().perSide);
+        choice.widthCapped = choice.widthCapped || candidates.back().capped;
+    }
+
+    JointSearch search(ideal, basis, candidates, targets);
+    const std::vector<std::size_t> best = search.run();
+    choice.partialChoices = search.partialChoices();
+    for (std::size_t i = 0; i < best.size(); ++i)
+        choice.chosen.push_back(candidates[i].builds[best[i]]);
+    choice.chosenObjective = stepObjective(ideal, choice.chosen, targets);
+    return choice;
+}
+
+Result<PadType> bestSectionType(double ro, double stepDb, const std::optional<ESeries>& series, PartsPerArm parts,
+                                const StepTargets& targets)
+{
+    std::optional<PadType> best;
+    double bestCost = open;
+    for (PadType type : stepSectionTypes) {
+        const Result<Pad> ideal = designPad(type, ro, ro, stepDb);
+        if (!ideal)
+            continue;
+        if (!series)
+            return type;
+        const double cost = aloneCost(bestAlone(*ideal, ro, stepDb, *series, parts, targets), stepDb, targets);
+        if (!best || cost < bestCost) {
+            best = type;
+            bestCost = cost;
+        }
+    }
+    if (!best)
+        return EngineError{"no type makes a section of " + formatForMessage(stepDb) + " dB between " +
+                           formatForMessage(ro) + " ohm"};
+    return *best;
+}
+
+} // namespace velkaro::rf
