@@ -107,18 +107,40 @@ StateBasis stateBasis(const StepAttenuator& ideal)
     return basis;
 }
 
-// The cost of the state with only section `index` in, built so.
-double ownStateCost(const StepAttenuator& ideal, const StateBasis& basis, std::size_t index,
-                    const SectionBuild& build, const StepTargets& targets)
-{
-    std::vector<SectionPaths> paths(ideal.sections.size(), sectionPaths(throughWire, ideal.switchOhm, ideal.ro));
-    paths[index] = sectionPaths(build.waves, ideal.switchOhm, ideal.ro);
-    const unsigned code = 1u << index;
-    return stateFigures(code, basis.nominalDb[code], stateWaves(paths, code), basis.throughLossDb, targets).cost;
-}
+// The state with only one section in: the bypasses on either side of it
+// are the same whatever the section's build, and are chained once.
+class OwnState {
+public:
+    OwnState(const StepAttenuator& ideal, const StateBasis& basis, std::size_t index, const StepTargets& targets)
+        : ideal_(ideal), basis_(basis), code_(1u << index), targets_(targets), before_(throughWire),
+          after_(throughWire)
+    {
+        const SectionPaths bypassOnly = sectionPaths(throughWire, ideal.switchOhm, ideal.ro);
+        for (std::size_t i = 0; i < index; ++i)
+            before_ = cascade(before_, bypassOnly.bypassed);
+        for (std::size_t i = index + 1; i < ideal.sections.size(); ++i)
+            after_ = cascade(after_, bypassOnly.bypassed);
+    }
+
+    double cost(const SectionBuild& build) const
+    {
+        const WaveMatrix engaged = sectionPaths(build.waves, ideal_.switchOhm, ideal_.ro).engaged;
+        const WaveMatrix waves = cascade(cascade(before_, engaged), after_);
+        return stateFigures(code_, basis_.nominalDb[code_], waves, basis_.throughLossDb, targets_).cost;
+    }
+
+private:
+    const StepAttenuator& ideal_;
+    const StateBasis& basis_;
+    unsigned code_;
+    const StepTargets& targets_;
+    WaveMatrix before_;
+    WaveMatrix after_;
+};
 
 struct SectionCandidates {
     std::vector<SectionBuild> builds; // the one chosen alone first, then by their own state's cost
+    std::vector<double> ownCosts;     // of each build's own state
     int perSide;
     bool capped;
 };
@@ -127,10 +149,13 @@ struct SectionCandidates {
 // widened until none of them lies at its edge.
 SectionCandidates sectionCandidates(const StepAttenuator& ideal, const StateBasis& basis, std::size_t index,
                                     const SectionBuild& alone, double worstAllowed, ESeries series,
-                                    PartsPerArm parts, const StepTargets& targets)
+                                    PartsPerArm parts, const StepTargets& targets, SearchWidth width)
 {
     const Pad& pad = ideal.sections[index].pad;
-    for (int perSide = firstNeighboursPerSide;; ++perSide) {
+    const OwnState ownState(ideal, basis, index, targets);
+    constexpr std::size_t fourArms = 4;
+    const int most = pad.resistors.size() >= fourArms ? std::min(width.most, width.mostForFourArms) : width.most;
+    for (int perSide = std::min(width.first, most);; perSide = std::min(2 * perSide, most)) {
         std::vector<std::pair<double, SectionBuild>> kept;
         bool keptAtEdge = false;
         forEachCombination(neighbourhoodValues(pad, series, parts, perSide),
@@ -138,99 +163,111 @@ SectionCandidates sectionCandidates(const StepAttenuator& ideal, const StateBasi
                                std::optional<SectionBuild> build = buildOf(pad.type, ideal.ro, arms);
                                if (!build)
                                    return;
-                               const double cost = ownStateCost(ideal, basis, index, *build, targets);
+                               const double cost = ownState.cost(*build);
                                if (!(cost <= worstAllowed) || sameArms(*build, alone))
                                    return;
                                keptAtEdge = keptAtEdge || atEdge;
                                kept.emplace_back(cost, std::move(*build));
                            });
-        const bool capped = perSide == mostNeighboursPerSide;
+        const bool capped = perSide >= most;
         if (keptAtEdge && !capped)
             continue;
         std::stable_sort(kept.begin(), kept.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        SectionCandidates candidates{{alone}, perSide, keptAtEdge};
-        for (auto& [cost, build] : kept)
+        SectionCandidates candidates{{alone}, {ownState.cost(alone)}, perSide, keptAtEdge};
+        for (auto& [cost, build] : kept) {
             candidates.builds.push_back(std::move(build));
+            candidates.ownCosts.push_back(cost);
+        }
         return candidates;
     }
 }
 
-// The branch and bound over the sections' candidates, in order from port 1.
+// The branch and bound over the sections' candidates. The sections with the
+// fewest candidates are placed first, so that the many builds of a section
+// whose figures barely matter (a small step's) are tried last, each against
+// every state the others already decide, and most are dropped at once. A
+// state is chained in full once every section in it is placed.
 class JointSearch {
 public:
     JointSearch(const StepAttenuator& ideal, const StateBasis& basis, const std::vector<SectionCandidates>& candidates,
                 const StepTargets& targets)
-        : ideal_(ideal), basis_(basis), candidates_(candidates), targets_(targets), sections_(ideal.sections.size()),
-          switchAtEnd_(seriesResistor(ideal.switchOhm, ideal.ro)), prefix_(sections_ + 1), tail_(sections_ + 1),
+        : basis_(basis), candidates_(candidates), targets_(targets), sections_(ideal.sections.size()),
+          switchAtEnd_(seriesResistor(ideal.switchOhm, ideal.ro)),
+          bypass_(seriesResistor(2 * ideal.switchOhm, ideal.ro)), order_(sections_), paths_(sections_),
           current_(sections_), best_(sections_)
     {
-        const WaveMatrix bypass = seriesResistor(2 * ideal.switchOhm, ideal.ro);
-        tail_[sections_] = throughWire;
-        for (std::size_t k = sections_; k-- > 0;)
-            tail_[k] = cascade(bypass, tail_[k + 1]);
-        for (std::size_t k = 0; k <= sections_; ++k)
-            prefix_[k].resize(std::size_t{1} << k);
-        prefix_[0][0] = throughWire;
-        bypass_ = bypass;
+        for (std::size_t i = 0; i < sections_; ++i) {
+            order_[i] = i;
+            paths_[i].bypassed = bypass_;
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+            return candidates[a].builds.size() < candidates[b].builds.size();
+        });
     }
 
     std::vector<std::size_t> run()
     {
-        const double throughCost = costOf(0, cascade(prefix_[0][0], tail_[0]));
-        place(0, {throughCost, throughCost});
+        const double throughCost = costOf(0);
+        place(0, 0, {throughCost, throughCost});
         return best_;
     }
 
     std::uint64_t partialChoices() const { return partialChoices_; }
 
 private:
-    double costOf(unsigned code, const WaveMatrix& waves) const
+    double costOf(unsigned code) const
     {
-        return stateFigures(code, basis_.nominalDb[code], waves, basis_.throughLossDb, targets_).cost;
+        return stateFigures(code, basis_.nominalDb[code], stateWaves(paths_, code), basis_.throughLossDb, targets_)
+            .cost;
     }
 
-    void place(std::size_t k, StepObjective known)
+    // Places the section `order_[depth]`; `placed` has a bit set for each section placed before it.
+    void place(std::size_t depth, unsigned placed, StepObjective known)
     {
-        if (k == sections_) {
+        if (depth == sections_) {
             if (known < bestObjective_) {
                 bestObjective_ = known;
                 best_ = current_;
             }
             return;
         }
-        const std::size_t below = std::size_t{1} << k;
-        std::vector<WaveMatrix>& next = prefix_[k + 1];
-        for (std::size_t s = 0; s < below; ++s)
-            next[s] = cascade(prefix_[k][s], bypass_);
-        for (std::size_t c = 0; c < candidates_[k].builds.size(); ++c) {
+        const std::size_t section = order_[depth];
+        const unsigned bit = 1u << section;
+        const std::vector<SectionBuild>& builds = candidates_[section].builds;
+        const std::vector<double>& ownCosts = candidates_[section].ownCosts;
+        for (std::size_t c = 0; c < builds.size(); ++c) {
+            // Past the first (the build chosen alone), by their own state's cost:
+            // once that alone is no better than the best found, so is every one after it.
+            if (c > 0 && !(ownCosts[c] <= bestObjective_.worstCost))
+                break;
             ++partialChoices_;
-            const WaveMatrix engaged = cascade(cascade(switchAtEnd_, candidates_[k].builds[c].waves), switchAtEnd_);
+            paths_[section].engaged = cascade(cascade(switchAtEnd_, builds[c].waves), switchAtEnd_);
             StepObjective bound = known;
             bool promising = true;
-            for (std::size_t s = 0; s < below && promising; ++s) {
-                const unsigned code = static_cast<unsigned>(s | below);
-                next[code] = cascade(prefix_[k][s], engaged);
-                const double cost = costOf(code, cascade(next[code], tail_[k + 1]));
+            // Every state of the sections placed with this one in, from the most sections in.
+            for (unsigned others = placed;; others = (others - 1) & placed) {
+                const double cost = costOf(others | bit);
                 bound = {std::fmax(bound.worstCost, cost), bound.costSum + cost};
                 promising = bound < bestObjective_;
+                if (!promising || others == 0)
+                    break;
             }
             if (!promising)
                 continue;
-            current_[k] = c;
-            place(k + 1, bound);
+            current_[section] = c;
+            place(depth + 1, placed | bit, bound);
         }
     }
 
-    const StepAttenuator& ideal_;
     const StateBasis& basis_;
     const std::vector<SectionCandidates>& candidates_;
     const StepTargets& targets_;
     std::size_t sections_;
     WaveMatrix switchAtEnd_;
     WaveMatrix bypass_;
-    std::vector<std::vector<WaveMatrix>> prefix_; // per depth, per state of the sections placed
-    std::vector<WaveMatrix> tail_;                // the bypasses after each depth, chained
+    std::vector<std::size_t> order_;
+    std::vector<SectionPaths> paths_; // each placed section's engaged path as it is tried
     std::vector<std::size_t> current_;
     std::vector<std::size_t> best_;
     StepObjective bestObjective_ = unbounded;
@@ -292,7 +329,7 @@ StepObjective stepObjective(const StepAttenuator& attenuator, const std::vector<
 }
 
 Result<StepChoice> chooseStepValues(const StepAttenuator& ideal, const StepTargets& targets, ESeries series,
-                                    PartsPerArm parts)
+                                    PartsPerArm parts, SearchWidth width)
 {
     StepChoice choice;
     for (const StepSection& section : ideal.sections) {
@@ -309,7 +346,7 @@ Result<StepChoice> chooseStepValues(const StepAttenuator& ideal, const StepTarge
     std::vector<SectionCandidates> candidates;
     for (std::size_t i = 0; i < ideal.sections.size(); ++i) {
         candidates.push_back(sectionCandidates(ideal, basis, i, choice.alone[i], choice.aloneObjective.worstCost,
-                                               series, parts, targets));
+                                               series, parts, targets, width));
         choice.candidates.push_back(candidates.back().builds.size());
         choice.neighboursPerSide.push_back(candidates.back().perSide);
         choice.widthCapped = choice.widthCapped || candidates.back().capped;

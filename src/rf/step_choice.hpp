@@ -18,10 +18,10 @@
 // whose own state (that section in, every other bypassed) costs no more than
 // the worst state of the sections chosen alone: a build that fails its own
 // state that badly cannot be in a winner, whatever the other sections are.
-// The neighbourhood starts at `firstNeighboursPerSide` values each side of
-// each arm and widens while any build kept uses a value at its edge, up to
-// `mostNeighboursPerSide` (doc/step-attenuators.md gives the argument).
-// Two-part arms take the pruned pair candidates of a single pad instead.
+// The neighbourhood starts at a few values each side of each arm and widens
+// while any build kept uses a value at its edge, up to a most
+// (doc/step-attenuators.md gives the argument). Two-part arms take the
+// pruned pair candidates of a single pad instead.
 //
 // Among builds whose worst states tie, the lower sum of every state's cost wins.
 
@@ -33,8 +33,15 @@
 
 namespace velkaro::rf {
 
-inline constexpr int firstNeighboursPerSide = 2;
-inline constexpr int mostNeighboursPerSide = 8;
+// How many standard values each side of each ideal arm the search looks at.
+// A section of four arms (the bridged T) stops at half the most: its
+// neighbourhood grows as the fourth power of its width.
+struct SearchWidth {
+    int first = 2;
+    int most = 24;
+    int mostForFourArms = 12;
+};
+inline constexpr int firstNeighboursPerSide = SearchWidth{}.first;
 
 // One way to build a section: its arms, in its type's order, and the waves
 // of the pad they make, alone between Ro.
@@ -85,7 +92,7 @@ StepObjective stepObjective(const StepAttenuator& attenuator, const std::vector<
 StepAttenuator builtAttenuator(const StepAttenuator& ideal, const std::vector<SectionBuild>& builds);
 
 Result<StepChoice> chooseStepValues(const StepAttenuator& ideal, const StepTargets& targets, ESeries series,
-                                    PartsPerArm parts);
+                                    PartsPerArm parts, SearchWidth width = {});
 
 // For `auto`, a section's type: the one whose best build alone costs least
 // with a series (T, then Pi, then the bridged T on a tie), the T without one.
