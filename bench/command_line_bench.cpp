@@ -34,11 +34,16 @@ constexpr int defaultRuns = 21;
 constexpr int sweepLosses = 100'000;
 constexpr double oneDesignTargetMs = 2.0;
 constexpr double sweepTargetDesignsPerSecond = 1e6;
+// A sweep's test bench is written as it comes: its memory does not grow with
+// the sweep (held whole, 100,000 pads took some 430 MB).
+constexpr double streamedExportTargetMb = 32;
+constexpr int streamedExportRuns = 3;
 
 struct Measured {
     double wallMs;    // from the start to the last byte read
     double processMs; // the child's user and system time
     std::size_t bytes;
+    double peakMb; // the child's largest resident size
 };
 
 struct BenchFailure : std::runtime_error {
@@ -88,7 +93,8 @@ Measured runOnce(const std::string& velkaro, const std::vector<std::string>& arg
     if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw BenchFailure("velkaro did not end with status 0");
     return {std::chrono::duration<double, std::milli>(lastByte - start).count(),
-            milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime), bytes};
+        milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime), bytes,
+        static_cast<double>(usage.ru_maxrss) / 1024};
 }
 
 double median(std::vector<double> values)
@@ -102,19 +108,22 @@ struct Figures {
     double processMs;
     double fastestProcessMs;
     std::size_t bytes;
+    double peakMb; // the largest of the runs
 };
 
 Figures measure(const std::string& velkaro, const std::vector<std::string>& arguments, int runs)
 {
     std::vector<double> wall, process;
     std::size_t bytes = 0;
+    double peakMb = 0;
     for (int i = 0; i < runs; ++i) {
         const Measured run = runOnce(velkaro, arguments);
         wall.push_back(run.wallMs);
         process.push_back(run.processMs);
         bytes = run.bytes;
+        peakMb = std::max(peakMb, run.peakMb);
     }
-    return {median(wall), median(process), *std::min_element(process.begin(), process.end()), bytes};
+    return {median(wall), median(process), *std::min_element(process.begin(), process.end()), bytes, peakMb};
 }
 
 int misses = 0;
@@ -124,7 +133,7 @@ void report(const char* what, double figure, const char* unit, const char* targe
     if (!met)
         ++misses;
     std::printf("  %-44s %12.3f %-10s target %-12s %s   %s\n", what, figure, unit, target,
-                met ? "PASS" : "MISS  <<<<<<<<", detail.c_str());
+        met ? "PASS" : "MISS  <<<<<<<<", detail.c_str());
 }
 
 } // namespace
@@ -149,25 +158,33 @@ int main(int argc, char** argv)
         // What starting any process costs on this machine, for scale.
         const Figures baseline = measure("/bin/true", {}, runs);
         std::printf("  %-44s %12.3f ms         (no target: /bin/true, for scale)\n", "starting a process at all",
-                    baseline.processMs);
-        const Figures one = measure(velkaro, {"design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t"}, runs);
+            baseline.processMs);
+        const Figures one =
+            measure(velkaro, {"design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t"}, runs);
         char detail[160];
         std::snprintf(detail, sizeof detail, "start to last byte %.3f ms, %zu bytes", one.wallMs, one.bytes);
         report("velkaro design, one T pad: process time", one.processMs, "ms", "< 2 ms",
-               one.processMs < oneDesignTargetMs, detail);
+            one.processMs < oneDesignTargetMs, detail);
 
         for (const char* format : {"json", "csv"}) {
             // 0.001 to 100 dB in steps of 0.001: 100,000 losses, one T pad each.
             const Figures sweep = measure(velkaro,
-                                          {"design", "--ro1", "50", "--ro2", "50", "--loss", "0.001:100:0.001",
-                                           "--type", "t", "--format", format},
-                                          runs);
+                {"design", "--ro1", "50", "--ro2", "50", "--loss", "0.001:100:0.001", "--type", "t", "--format",
+                    format},
+                runs);
             const double perSecond = sweepLosses / (sweep.processMs / 1e3);
-            std::snprintf(detail, sizeof detail, "%.1f ms process, fastest run %.0f designs/s, %.1f MB", sweep.processMs,
-                          sweepLosses / (sweep.fastestProcessMs / 1e3), sweep.bytes / 1e6);
+            std::snprintf(detail, sizeof detail, "%.1f ms process, fastest run %.0f designs/s, %.1f MB",
+                sweep.processMs, sweepLosses / (sweep.fastestProcessMs / 1e3), sweep.bytes / 1e6);
             const std::string what = std::string("sweep of 100,000 losses, ") + format;
             report(what.c_str(), perSecond, "designs/s", ">= 1e6", perSecond >= sweepTargetDesignsPerSecond, detail);
         }
+        const Figures bench = measure(velkaro,
+            {"design", "--ro1", "50", "--ro2", "50", "--loss", "0.001:100:0.001", "--type", "t", "--spice-testbench",
+                "-"},
+            streamedExportRuns);
+        std::snprintf(detail, sizeof detail, "%.1f ms process, %.1f MB of netlist", bench.processMs, bench.bytes / 1e6);
+        report("sweep of 100,000 losses, test bench: memory", bench.peakMb, "MB", "< 32 MB",
+            bench.peakMb < streamedExportTargetMb, detail);
     } catch (const BenchFailure& failure) {
         std::fprintf(stderr, "velkaro_cli_bench: %s\n", failure.what());
         return benchFailedStatus;

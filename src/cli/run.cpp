@@ -17,31 +17,27 @@ Sections wantedSections(const std::vector<std::unique_ptr<Section>>& sections)
     return wanted;
 }
 
-bool anyTakesStandardOutput(const Sections& sections)
-{
-    for (const Section* section : sections)
-        if (section->takesStandardOutput())
-            return true;
-    return false;
-}
-
 } // namespace
 
 Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_ptr<Section>>& sections,
-         OutputSink& sink)
-    : sections_(wantedSections(sections)), standardOutput_(sink),
-      printer_(makePrinter(format, anyTakesStandardOutput(sections_) ? discarded_ : sink, sections_)),
+    RunObserver* observer, OutputSink& sink)
+    : sections_(wantedSections(sections)),
+      observer_(observer),
+      printer_(makePrinter(format, observer && observer->takesStandardOutput() ? discarded_ : sink, sections_)),
+      messages_(reportError),
       report_{rf::Pad{}, std::nullopt, rf::Analysis{}, {}}
 {
     printer_->begin(header);
+    if (observer_)
+        observer_->start(sink);
 }
 
 void Run::fail(rf::PadType type, const std::string& message)
 {
     std::string error(rf::padTypeName(type));
     error += " pad: " + message;
-    reportError(error);
-    errors_.push_back(std::move(error));
+    messages_.add(error, message);
+    keep(std::move(error));
 }
 
 void Run::add(rf::PadType type, rf::Result<rf::Pad> pad, std::optional<double> wantedLossDb)
@@ -62,29 +58,56 @@ void Run::add(rf::Pad& pad, std::optional<double> wantedLossDb)
     std::swap(report_.pad, pad);
     report_.wantedLossDb = wantedLossDb;
     report_.analysis = *analysis;
-    report_.sections.clear();
-    const std::size_t earlierErrors = errors_.size();
-    for (const Section* section : sections_)
-        report_.sections.push_back(section->compute(report_, errors_));
-    reportErrorsFrom(earlierErrors);
+    computeSections();
     printer_->network(report_);
+    if (observer_)
+        observer_->network(report_);
     std::swap(report_.pad, pad);
 }
 
-void Run::reportErrorsFrom(std::size_t first) const
+// A network's sections stand or fall together: the later ones build on the
+// figures of the earlier, so one that cannot be worked out leaves the
+// network with none, and its reason is the network's one error.
+void Run::computeSections()
 {
-    for (std::size_t i = first; i < errors_.size(); ++i)
-        reportError(errors_[i]);
+    report_.sections.clear();
+    for (const Section* section : sections_) {
+        if (const std::optional<std::string> refusal = section->refusal(report_)) {
+            fail(report_.pad.type, *refusal);
+            return;
+        }
+    }
+    for (const Section* section : sections_) {
+        rf::Result<Figures> figures = section->compute(report_);
+        if (!figures) {
+            report_.sections.clear();
+            fail(report_.pad.type, figures.error().message);
+            return;
+        }
+        report_.sections.push_back(std::move(figures.value()));
+    }
 }
 
 int Run::finish()
 {
-    const std::size_t earlierErrors = errors_.size();
-    for (const Section* section : sections_)
-        section->finishRun(standardOutput_, errors_);
-    reportErrorsFrom(earlierErrors);
+    if (observer_) {
+        std::vector<std::string> errors;
+        observer_->finish(errors);
+        for (std::string& error : errors) {
+            messages_.add(error);
+            keep(std::move(error));
+        }
+    }
+    messages_.finish();
     printer_->end(errors_);
-    return errors_.empty() ? allMade : someNotMade;
+    return errorCount_ == 0 ? allMade : someNotMade;
+}
+
+void Run::keep(std::string error)
+{
+    ++errorCount_;
+    if (printer_->listsErrors())
+        errors_.push_back(std::move(error));
 }
 
 } // namespace velkaro::cli
