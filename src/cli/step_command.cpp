@@ -27,7 +27,8 @@ constexpr const char* stepDescription =
 const std::string stepDetails =
     "Sections: --steps 1,2,4,8,16 (their losses in dB, from port 1), or --range 0:TO:STEP: binary sections\n"
     "STEP, 2 STEP, 4 STEP ... while their sum stays below TO, then one of what is left (TO a whole number\n"
-    "of steps). At most " + std::to_string(rf::maximumSections) +
+    "of steps). At most " +
+    std::to_string(rf::maximumSections) +
     " sections.\n"
     "State codes: bit i set when section i is in, section 0 nearest port 1.\n"
     "Targets: those of design (rl>=30,loss=+-0.1 by default), each state's step judged against its nominal\n"
@@ -126,7 +127,8 @@ std::string joinedCommandLine()
 class StepCommand : public Command {
 public:
     StepCommand(CLI::App& program, files::FileWriter& files)
-        : command_(*program.add_subcommand("step", stepDescription)), files_(files)
+        : command_(*program.add_subcommand("step", stepDescription)),
+          files_(files)
     {
         command_.add_option("--ro")
             ->description("the termination at both ports, ohm")
@@ -181,7 +183,7 @@ public:
             asked.assign(steps_.size(), asked.front());
         if (asked.size() != steps_.size()) {
             reportError("--type: " + std::to_string(types_.size()) + " types for " + std::to_string(steps_.size()) +
-                        " sections (give one, or one per section)");
+                " sections (give one, or one per section)");
             return usageError;
         }
         rf::Result<StepReport> report = makeReport(asked);
@@ -190,14 +192,15 @@ public:
             return someNotMade;
         }
         if (!spicePath_.empty()) {
-            if (const auto problem = writeFile(spicePath_, exports::stepSubcircuits(report->built, joinedCommandLine()))) {
+            if (const auto problem =
+                    writeFile(spicePath_, exports::stepSubcircuits(report->built, joinedCommandLine()))) {
                 reportError("--spice: " + *problem);
                 return someNotMade;
             }
         }
-        out.write(format_ == Format::Json  ? stepJson(*report)
-                  : format_ == Format::Csv ? stepCsv(*report)
-                                           : stepText(*report));
+        out.write(format_ == Format::Json ? stepJson(*report)
+                : format_ == Format::Csv  ? stepCsv(*report)
+                                          : stepText(*report));
         return allMade;
     }
 

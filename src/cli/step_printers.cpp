@@ -16,7 +16,7 @@ namespace {
 std::string seriesDescription(const StepValueChoice& values)
 {
     return std::string(rf::seriesName(values.series)) +
-           (values.parts == rf::PartsPerArm::One ? ", one part per arm" : ", up to two parts per arm");
+        (values.parts == rf::PartsPerArm::One ? ", one part per arm" : ", up to two parts per arm");
 }
 
 std::string returnLossText(double db) { return std::isinf(db) ? std::string("matched") : plain(db, "dB"); }
@@ -173,7 +173,7 @@ std::string stepCsv(const StepReport& report)
         CsvRow row(out);
         row.plainText(std::to_string(state.code));
         for (double value : {state.nominalDb, state.lossDb, state.relativeDb, state.errorDb, state.returnLoss1Db,
-                             state.returnLoss2Db, state.cost})
+                 state.returnLoss2Db, state.cost})
             row.number(value);
         out.append('\n');
     }
@@ -184,8 +184,7 @@ std::string stepText(const StepReport& report)
 {
     const std::size_t n = report.ideal.sections.size();
     std::string text = "Step attenuator, " + std::to_string(n) + " section" + (n == 1 ? "" : "s") + " between " +
-                       withPrefix(report.ideal.ro, "ohm") + ", switches " + withPrefix(report.ideal.switchOhm, "ohm") +
-                       " each\n";
+        withPrefix(report.ideal.ro, "ohm") + ", switches " + withPrefix(report.ideal.switchOhm, "ohm") + " each\n";
     if (report.values)
         text += "Standard values: " + seriesDescription(*report.values) + ", chosen for every state together\n";
     text += "Targets: " + report.targets + "\n\nSections, from port 1:\n";
@@ -193,7 +192,7 @@ std::string stepText(const StepReport& report)
     for (std::size_t i = 0; i < n; ++i) {
         const rf::StepSection& ideal = report.ideal.sections[i];
         std::vector<std::string> row{std::string(indent) + std::to_string(i), plain(ideal.stepDb, "dB"),
-                                     std::string(rf::padTypeName(ideal.pad.type))};
+            std::string(rf::padTypeName(ideal.pad.type))};
         for (std::size_t r = 0; r < ideal.pad.resistors.size(); ++r) {
             std::string cell = ideal.pad.resistors[r].name + " " + withPrefix(ideal.pad.resistors[r].ohm, "ohm");
             if (report.values)
@@ -207,14 +206,14 @@ std::string stepText(const StepReport& report)
     TableRows states{{std::string(indent) + "code", "nominal", "step", "error", "return loss 1", "return loss 2"}};
     for (const rf::StateFigures& state : report.figures.states)
         states.push_back({std::string(indent) + binaryCode(state.code, n), plain(state.nominalDb, "dB"),
-                          plain(state.relativeDb, "dB"), signedDb(state.errorDb), returnLossText(state.returnLoss1Db),
-                          returnLossText(state.returnLoss2Db)});
+            plain(state.relativeDb, "dB"), signedDb(state.errorDb), returnLossText(state.returnLoss1Db),
+            returnLossText(state.returnLoss2Db)});
     text += alignedTable(states);
     const rf::StepFigures& f = report.figures;
     text += "\nWorst error " + signedDb(f.worstErrorDb) + " in state " + binaryCode(f.worstErrorCode, n) +
-            ", RMS error " + plain(f.rmsErrorDb, "dB") + "\nWorst return loss " +
-            returnLossText(f.worstReturnLossDb) + " in state " + binaryCode(f.worstReturnLossCode, n) +
-            "\nWorst cost " + plain(f.worstCost) + " in state " + binaryCode(f.worstCostCode, n) + "\n";
+        ", RMS error " + plain(f.rmsErrorDb, "dB") + "\nWorst return loss " + returnLossText(f.worstReturnLossDb) +
+        " in state " + binaryCode(f.worstReturnLossCode, n) + "\nWorst cost " + plain(f.worstCost) + " in state " +
+        binaryCode(f.worstCostCode, n) + "\n";
     if (report.values) {
         const rf::StepChoice& choice = report.values->choice;
         text += "Each section rounded alone: worst cost " + plain(choice.aloneObjective.worstCost) + "\n";

@@ -23,7 +23,7 @@ struct StepReport {
     rf::StepAttenuator ideal;
     rf::StepAttenuator built; // the ideal one when no series is given
     std::optional<StepValueChoice> values;
-    std::string targets; // the criteria as text
+    std::string targets;     // the criteria as text
     rf::StepFigures figures; // of the attenuator as built
 };
 

@@ -29,7 +29,7 @@ std::string sectionSubcircuit(const rf::StepSection& section, std::size_t i)
         return pad.nodeNames[node];
     };
     std::string text = "* section " + std::to_string(i) + ": " + std::string(rf::padTitle(pad.type)) + ", " +
-                       exactNumber(section.stepDb) + " dB\n.subckt " + sectionName(i) + " in out\n";
+        exactNumber(section.stepDb) + " dB\n.subckt " + sectionName(i) + " in out\n";
     for (const rf::Resistor& resistor : pad.resistors)
         if (resistor.ohm < rf::open)
             text += seriesElement(resistor.name, nodeName(resistor.from), nodeName(resistor.to), resistor.ohm);
@@ -62,8 +62,8 @@ std::string stateSubcircuit(const rf::StepAttenuator& attenuator, unsigned code)
 std::string stepSubcircuits(const rf::StepAttenuator& attenuator, const std::string& commandLine)
 {
     std::string text = "* Step attenuator between " + exactNumber(attenuator.ro) + " ohm, switches " +
-                       exactNumber(attenuator.switchOhm) + " ohm each\n* written by: " + commandLine +
-                       "\n* step_<code>: bit i of the code set when section i is in, section 0 at p1\n";
+        exactNumber(attenuator.switchOhm) + " ohm each\n* written by: " + commandLine +
+        "\n* step_<code>: bit i of the code set when section i is in, section 0 at p1\n";
     for (std::size_t i = 0; i < attenuator.sections.size(); ++i)
         text += sectionSubcircuit(attenuator.sections[i], i);
     for (unsigned code = 0; code < rf::stateCount(attenuator); ++code)

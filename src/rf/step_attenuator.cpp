@@ -42,7 +42,7 @@ Result<std::vector<double>> rangeSections(double toDb, double stepDb)
     const double wholeSteps = std::round(steps);
     if (wholeSteps < 1 || std::fabs(steps - wholeSteps) > wholeStepsTolerance * wholeSteps)
         return EngineError{"the end " + formatForMessage(toDb) + " dB is not a whole number of steps of " +
-                           formatForMessage(stepDb) + " dB"};
+            formatForMessage(stepDb) + " dB"};
     // Counted in steps, so that the sections are exact multiples of the step.
     const double mostSteps = std::ldexp(1.0, static_cast<int>(maximumSections));
     if (wholeSteps >= mostSteps)
@@ -56,8 +56,8 @@ Result<std::vector<double>> rangeSections(double toDb, double stepDb)
     }
     sections.push_back((wholeSteps - sum) * stepDb);
     if (sections.size() > maximumSections)
-        return EngineError{"the range gives " + sectionsCountText(sections.size()) + ", at most " +
-                           std::to_string(maximumSections)};
+        return EngineError{
+            "the range gives " + sectionsCountText(sections.size()) + ", at most " + std::to_string(maximumSections)};
     return sections;
 }
 
@@ -73,14 +73,14 @@ std::optional<EngineError> sectionsProblem(const std::vector<double>& stepsDb)
     return std::nullopt;
 }
 
-Result<StepAttenuator> designStepAttenuator(double ro, double switchOhm, const std::vector<double>& stepsDb,
-                                            const std::vector<PadType>& types)
+Result<StepAttenuator> designStepAttenuator(
+    double ro, double switchOhm, const std::vector<double>& stepsDb, const std::vector<PadType>& types)
 {
     if (auto problem = sectionsProblem(stepsDb))
         return *problem;
     if (!(switchOhm >= 0 && std::isfinite(switchOhm)))
-        return EngineError{"the switch on-resistance " + formatForMessage(switchOhm) +
-                           " ohm is not a finite resistance of 0 or more"};
+        return EngineError{
+            "the switch on-resistance " + formatForMessage(switchOhm) + " ohm is not a finite resistance of 0 or more"};
     if (types.size() != stepsDb.size())
         return EngineError{std::to_string(types.size()) + " types given for " + sectionsCountText(stepsDb.size())};
     StepAttenuator attenuator{ro, switchOhm, {}};
@@ -122,8 +122,8 @@ double cascadeLossDb(const WaveMatrix& waves)
     return transmission == 0 ? open : -20 * std::log10(transmission);
 }
 
-StateFigures stateFigures(unsigned code, double nominalDb, const WaveMatrix& waves, double throughLossDb,
-                          const StepTargets& targets)
+StateFigures stateFigures(
+    unsigned code, double nominalDb, const WaveMatrix& waves, double throughLossDb, const StepTargets& targets)
 {
     StateFigures state{};
     state.code = code;

@@ -47,8 +47,8 @@ struct StepAttenuator {
 
 // The attenuator of ideal matched pads of these types (one per section),
 // or why there is none.
-Result<StepAttenuator> designStepAttenuator(double ro, double switchOhm, const std::vector<double>& stepsDb,
-                                            const std::vector<PadType>& types);
+Result<StepAttenuator> designStepAttenuator(
+    double ro, double switchOhm, const std::vector<double>& stepsDb, const std::vector<PadType>& types);
 
 // How many states the attenuator has: 2^sections.
 inline unsigned stateCount(const StepAttenuator& attenuator) { return 1u << attenuator.sections.size(); }
@@ -59,12 +59,12 @@ double nominalStepDb(const StepAttenuator& attenuator, unsigned code);
 // The figures of one state, between the terminations.
 struct StateFigures {
     unsigned code;
-    double nominalDb;  // the sum of the steps that are in
-    double lossDb;     // of the whole cascade
-    double relativeDb; // the loss minus the through state's
-    double errorDb;    // relativeDb minus nominalDb
-    double reflection1; // signed, port 1
-    double reflection2; // signed, port 2
+    double nominalDb;     // the sum of the steps that are in
+    double lossDb;        // of the whole cascade
+    double relativeDb;    // the loss minus the through state's
+    double errorDb;       // relativeDb minus nominalDb
+    double reflection1;   // signed, port 1
+    double reflection2;   // signed, port 2
     double returnLoss1Db; // +infinity when matched
     double returnLoss2Db;
     double cost;
@@ -93,8 +93,8 @@ SectionPaths sectionPaths(const WaveMatrix& pad, double switchOhm, double ro);
 WaveMatrix stateWaves(const std::vector<SectionPaths>& paths, unsigned code);
 
 // One state's figures from its cascade and the through state's loss.
-StateFigures stateFigures(unsigned code, double nominalDb, const WaveMatrix& waves, double throughLossDb,
-                          const StepTargets& targets);
+StateFigures stateFigures(
+    unsigned code, double nominalDb, const WaveMatrix& waves, double throughLossDb, const StepTargets& targets);
 
 // Every state of the attenuator, as the cascade it is.
 Result<StepFigures> analyseStates(const StepAttenuator& attenuator, const StepTargets& targets);

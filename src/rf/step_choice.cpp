@@ -16,7 +16,8 @@ constexpr StepObjective unbounded{std::numeric_limits<double>::infinity(), std::
 WaveMatrix wavesFromFigures(const PadFigures& figures, double ro)
 {
     const double transmission = 1 / std::sqrt(figures.lossRatio);
-    return {(figures.ri1 - ro) / (figures.ri1 + ro), transmission, transmission, (figures.ri2 - ro) / (figures.ri2 + ro)};
+    return {
+        (figures.ri1 - ro) / (figures.ri1 + ro), transmission, transmission, (figures.ri2 - ro) / (figures.ri2 + ro)};
 }
 
 // The values an arm may take: its standard neighbours, or a short or an open
@@ -44,8 +45,7 @@ ArmValues armValues(double ohm, ESeries series, PartsPerArm parts, int perSide)
 
 // Every combination of the arms' values, as the digits of a counter, with
 // whether it takes a value at an open edge of its neighbourhood.
-template <class Visit>
-void forEachCombination(const std::vector<ArmValues>& arms, Visit visit)
+template <class Visit> void forEachCombination(const std::vector<ArmValues>& arms, Visit visit)
 {
     std::vector<std::size_t> digit(arms.size(), 0);
     std::vector<ArmBuild> builds(arms.size());
@@ -54,7 +54,7 @@ void forEachCombination(const std::vector<ArmValues>& arms, Visit visit)
         for (std::size_t a = 0; a < arms.size(); ++a) {
             builds[a] = arms[a].builds[digit[a]];
             atEdge = atEdge || (digit[a] == 0 && arms[a].lowEdgeOpen) ||
-                     (digit[a] + 1 == arms[a].builds.size() && arms[a].highEdgeOpen);
+                (digit[a] + 1 == arms[a].builds.size() && arms[a].highEdgeOpen);
         }
         visit(builds, atEdge);
         std::size_t a = 0;
@@ -87,7 +87,7 @@ std::optional<SectionBuild> buildOf(PadType type, double ro, const std::vector<A
 bool sameArms(const SectionBuild& a, const SectionBuild& b)
 {
     return std::equal(a.arms.begin(), a.arms.end(), b.arms.begin(), b.arms.end(),
-                      [](const ArmBuild& x, const ArmBuild& y) { return x.ohm() == y.ohm(); });
+        [](const ArmBuild& x, const ArmBuild& y) { return x.ohm() == y.ohm(); });
 }
 
 // The figures every state shares: the through state's loss and each state's
@@ -99,8 +99,7 @@ struct StateBasis {
 
 StateBasis stateBasis(const StepAttenuator& ideal)
 {
-    std::vector<SectionPaths> bypassOnly(ideal.sections.size(),
-                                         sectionPaths(throughWire, ideal.switchOhm, ideal.ro));
+    std::vector<SectionPaths> bypassOnly(ideal.sections.size(), sectionPaths(throughWire, ideal.switchOhm, ideal.ro));
     StateBasis basis{cascadeLossDb(stateWaves(bypassOnly, 0)), {}};
     for (unsigned code = 0; code < stateCount(ideal); ++code)
         basis.nominalDb.push_back(nominalStepDb(ideal, code));
@@ -112,7 +111,11 @@ StateBasis stateBasis(const StepAttenuator& ideal)
 class OwnState {
 public:
     OwnState(const StepAttenuator& ideal, const StateBasis& basis, std::size_t index, const StepTargets& targets)
-        : ideal_(ideal), basis_(basis), code_(1u << index), targets_(targets), before_(throughWire),
+        : ideal_(ideal),
+          basis_(basis),
+          code_(1u << index),
+          targets_(targets),
+          before_(throughWire),
           after_(throughWire)
     {
         const SectionPaths bypassOnly = sectionPaths(throughWire, ideal.switchOhm, ideal.ro);
@@ -148,8 +151,8 @@ struct SectionCandidates {
 // The builds of one section that can be in a winner, from a neighbourhood
 // widened until none of them lies at its edge.
 SectionCandidates sectionCandidates(const StepAttenuator& ideal, const StateBasis& basis, std::size_t index,
-                                    const SectionBuild& alone, double worstAllowed, ESeries series,
-                                    PartsPerArm parts, const StepTargets& targets, SearchWidth width)
+    const SectionBuild& alone, double worstAllowed, ESeries series, PartsPerArm parts, const StepTargets& targets,
+    SearchWidth width)
 {
     const Pad& pad = ideal.sections[index].pad;
     const OwnState ownState(ideal, basis, index, targets);
@@ -158,22 +161,21 @@ SectionCandidates sectionCandidates(const StepAttenuator& ideal, const StateBasi
     for (int perSide = std::min(width.first, most);; perSide = std::min(2 * perSide, most)) {
         std::vector<std::pair<double, SectionBuild>> kept;
         bool keptAtEdge = false;
-        forEachCombination(neighbourhoodValues(pad, series, parts, perSide),
-                           [&](const std::vector<ArmBuild>& arms, bool atEdge) {
-                               std::optional<SectionBuild> build = buildOf(pad.type, ideal.ro, arms);
-                               if (!build)
-                                   return;
-                               const double cost = ownState.cost(*build);
-                               if (!(cost <= worstAllowed) || sameArms(*build, alone))
-                                   return;
-                               keptAtEdge = keptAtEdge || atEdge;
-                               kept.emplace_back(cost, std::move(*build));
-                           });
+        forEachCombination(
+            neighbourhoodValues(pad, series, parts, perSide), [&](const std::vector<ArmBuild>& arms, bool atEdge) {
+                std::optional<SectionBuild> build = buildOf(pad.type, ideal.ro, arms);
+                if (!build)
+                    return;
+                const double cost = ownState.cost(*build);
+                if (!(cost < worstAllowed) || sameArms(*build, alone))
+                    return;
+                keptAtEdge = keptAtEdge || atEdge;
+                kept.emplace_back(cost, std::move(*build));
+            });
         const bool capped = perSide >= most;
         if (keptAtEdge && !capped)
             continue;
-        std::stable_sort(kept.begin(), kept.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         SectionCandidates candidates{{alone}, {ownState.cost(alone)}, perSide, keptAtEdge};
         for (auto& [cost, build] : kept) {
             candidates.builds.push_back(std::move(build));
@@ -191,19 +193,24 @@ SectionCandidates sectionCandidates(const StepAttenuator& ideal, const StateBasi
 class JointSearch {
 public:
     JointSearch(const StepAttenuator& ideal, const StateBasis& basis, const std::vector<SectionCandidates>& candidates,
-                const StepTargets& targets)
-        : basis_(basis), candidates_(candidates), targets_(targets), sections_(ideal.sections.size()),
+        const StepTargets& targets)
+        : basis_(basis),
+          candidates_(candidates),
+          targets_(targets),
+          sections_(ideal.sections.size()),
           switchAtEnd_(seriesResistor(ideal.switchOhm, ideal.ro)),
-          bypass_(seriesResistor(2 * ideal.switchOhm, ideal.ro)), order_(sections_), paths_(sections_),
-          current_(sections_), best_(sections_)
+          bypass_(seriesResistor(2 * ideal.switchOhm, ideal.ro)),
+          order_(sections_),
+          paths_(sections_),
+          current_(sections_),
+          best_(sections_)
     {
         for (std::size_t i = 0; i < sections_; ++i) {
             order_[i] = i;
             paths_[i].bypassed = bypass_;
         }
-        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-            return candidates[a].builds.size() < candidates[b].builds.size();
-        });
+        std::stable_sort(order_.begin(), order_.end(),
+            [&](std::size_t a, std::size_t b) { return candidates[a].builds.size() < candidates[b].builds.size(); });
     }
 
     std::vector<std::size_t> run()
@@ -239,7 +246,7 @@ private:
         for (std::size_t c = 0; c < builds.size(); ++c) {
             // Past the first (the build chosen alone), by their own state's cost:
             // once that alone is no better than the best found, so is every one after it.
-            if (c > 0 && !(ownCosts[c] <= bestObjective_.worstCost))
+            if (c > 0 && !(ownCosts[c] < bestObjective_.worstCost))
                 break;
             ++partialChoices_;
             paths_[section].engaged = cascade(cascade(switchAtEnd_, builds[c].waves), switchAtEnd_);
@@ -276,26 +283,26 @@ private:
 
 } // namespace
 
-std::vector<SectionBuild> sectionNeighbourhood(const Pad& ideal, double ro, ESeries series, PartsPerArm parts,
-                                               int perSide)
+std::vector<SectionBuild> sectionNeighbourhood(
+    const Pad& ideal, double ro, ESeries series, PartsPerArm parts, int perSide)
 {
     std::vector<SectionBuild> builds;
-    forEachCombination(neighbourhoodValues(ideal, series, parts, perSide),
-                       [&](const std::vector<ArmBuild>& arms, bool) {
-                           if (std::optional<SectionBuild> build = buildOf(ideal.type, ro, arms))
-                               builds.push_back(std::move(*build));
-                       });
+    forEachCombination(
+        neighbourhoodValues(ideal, series, parts, perSide), [&](const std::vector<ArmBuild>& arms, bool) {
+            if (std::optional<SectionBuild> build = buildOf(ideal.type, ro, arms))
+                builds.push_back(std::move(*build));
+        });
     return builds;
 }
 
 double aloneCost(const SectionBuild& build, double stepDb, const StepTargets& targets)
 {
-    return stateCost(targets, stepDb, cascadeLossDb(build.waves), std::fabs(build.waves.s11),
-                     std::fabs(build.waves.s22));
+    return stateCost(
+        targets, stepDb, cascadeLossDb(build.waves), std::fabs(build.waves.s11), std::fabs(build.waves.s22));
 }
 
-SectionBuild bestAlone(const Pad& ideal, double ro, double stepDb, ESeries series, PartsPerArm parts,
-                       const StepTargets& targets)
+SectionBuild bestAlone(
+    const Pad& ideal, double ro, double stepDb, ESeries series, PartsPerArm parts, const StepTargets& targets)
 {
     std::vector<SectionBuild> builds = sectionNeighbourhood(ideal, ro, series, parts, firstNeighboursPerSide);
     return *std::min_element(builds.begin(), builds.end(), [&](const SectionBuild& a, const SectionBuild& b) {
@@ -312,8 +319,8 @@ StepAttenuator builtAttenuator(const StepAttenuator& ideal, const std::vector<Se
     return built;
 }
 
-StepObjective stepObjective(const StepAttenuator& attenuator, const std::vector<SectionBuild>& builds,
-                            const StepTargets& targets)
+StepObjective stepObjective(
+    const StepAttenuator& attenuator, const std::vector<SectionBuild>& builds, const StepTargets& targets)
 {
     std::vector<SectionPaths> paths;
     for (const SectionBuild& build : builds)
@@ -328,8 +335,8 @@ StepObjective stepObjective(const StepAttenuator& attenuator, const std::vector<
     return objective;
 }
 
-Result<StepChoice> chooseStepValues(const StepAttenuator& ideal, const StepTargets& targets, ESeries series,
-                                    PartsPerArm parts, SearchWidth width)
+Result<StepChoice> chooseStepValues(
+    const StepAttenuator& ideal, const StepTargets& targets, ESeries series, PartsPerArm parts, SearchWidth width)
 {
     StepChoice choice;
     for (const StepSection& section : ideal.sections) {
@@ -337,7 +344,7 @@ Result<StepChoice> chooseStepValues(const StepAttenuator& ideal, const StepTarge
             sectionNeighbourhood(section.pad, ideal.ro, series, parts, firstNeighboursPerSide);
         if (first.empty())
             return EngineError{"no standard values build the " + std::string(padTypeName(section.pad.type)) +
-                               " section of " + formatForMessage(section.stepDb) + " dB"};
+                " section of " + formatForMessage(section.stepDb) + " dB"};
         choice.alone.push_back(bestAlone(section.pad, ideal.ro, section.stepDb, series, parts, targets));
     }
     choice.aloneObjective = stepObjective(ideal, choice.alone, targets);
@@ -345,8 +352,8 @@ Result<StepChoice> chooseStepValues(const StepAttenuator& ideal, const StepTarge
     const StateBasis basis = stateBasis(ideal);
     std::vector<SectionCandidates> candidates;
     for (std::size_t i = 0; i < ideal.sections.size(); ++i) {
-        candidates.push_back(sectionCandidates(ideal, basis, i, choice.alone[i], choice.aloneObjective.worstCost,
-                                               series, parts, targets, width));
+        candidates.push_back(sectionCandidates(
+            ideal, basis, i, choice.alone[i], choice.aloneObjective.worstCost, series, parts, targets, width));
         choice.candidates.push_back(candidates.back().builds.size());
         choice.neighboursPerSide.push_back(candidates.back().perSide);
         choice.widthCapped = choice.widthCapped || candidates.back().capped;
@@ -361,8 +368,8 @@ Result<StepChoice> chooseStepValues(const StepAttenuator& ideal, const StepTarge
     return choice;
 }
 
-Result<PadType> bestSectionType(double ro, double stepDb, const std::optional<ESeries>& series, PartsPerArm parts,
-                                const StepTargets& targets)
+Result<PadType> bestSectionType(
+    double ro, double stepDb, const std::optional<ESeries>& series, PartsPerArm parts, const StepTargets& targets)
 {
     std::optional<PadType> best;
     double bestCost = open;
@@ -379,8 +386,8 @@ Result<PadType> bestSectionType(double ro, double stepDb, const std::optional<ES
         }
     }
     if (!best)
-        return EngineError{"no type makes a section of " + formatForMessage(stepDb) + " dB between " +
-                           formatForMessage(ro) + " ohm"};
+        return EngineError{
+            "no type makes a section of " + formatForMessage(stepDb) + " dB between " + formatForMessage(ro) + " ohm"};
     return *best;
 }
 

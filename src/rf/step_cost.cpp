@@ -54,6 +54,8 @@ Result<StepTargets> parseStepTargets(std::string_view text)
 {
     StepTargets targets;
     targets.text = lowerCaseWithoutSpaces(text);
+    if (targets.text.empty())
+        return EngineError{quotedForMessage(text) + " has no target such as rl>=30 or step=+-0.1"};
     // The step conditions are read here; the others are a build's targets.
     std::string others;
     std::string_view rest = targets.text;
@@ -63,8 +65,8 @@ Result<StepTargets> parseStepTargets(std::string_view text)
         if (criterion.starts_with(stepPrefix)) {
             targets.step = readStepTolerance(criterion.substr(stepPrefix.size()));
             if (!targets.step)
-                return EngineError{quotedForMessage(criterion) +
-                                   " is not a step target such as step=+-0.3 or step=+-0.2+2%"};
+                return EngineError{
+                    quotedForMessage(criterion) + " is not a step target such as step=+-0.3 or step=+-0.2+2%"};
         } else {
             others += (others.empty() ? "" : ",") + std::string(criterion);
         }
@@ -81,11 +83,11 @@ Result<StepTargets> parseStepTargets(std::string_view text)
     return targets;
 }
 
-double stateCost(const StepTargets& targets, double nominalDb, double relativeDb, double reflection1,
-                 double reflection2)
+double stateCost(
+    const StepTargets& targets, double nominalDb, double relativeDb, double reflection1, double reflection2)
 {
-    double cost = std::fmax(targets.build.reflectionCost(reflection1, reflection2),
-                            targets.build.lossCost(relativeDb, nominalDb));
+    double cost = std::fmax(
+        targets.build.reflectionCost(reflection1, reflection2), targets.build.lossCost(relativeDb, nominalDb));
     if (targets.step && relativeDb != nominalDb) {
         const double tolerance = targets.step->absoluteDb + targets.step->percent / percent * std::fabs(nominalDb);
         cost = std::fmax(cost, std::fabs(relativeDb - nominalDb) / tolerance);

@@ -26,8 +26,8 @@ struct StepTolerance {
 };
 
 struct StepTargets {
-    std::string text;                 // the criteria as written, without spaces, in lower case
-    Targets build;                    // the return-loss and loss conditions
+    std::string text;                  // the criteria as written, without spaces, in lower case
+    Targets build;                     // the return-loss and loss conditions
     std::optional<StepTolerance> step; // the step condition, when given
 };
 
@@ -36,7 +36,7 @@ Result<StepTargets> parseStepTargets(std::string_view text);
 
 // The cost of a state whose step is `relativeDb` for a nominal `nominalDb`,
 // with these reflection magnitudes at its ports.
-double stateCost(const StepTargets& targets, double nominalDb, double relativeDb, double reflection1,
-                 double reflection2);
+double stateCost(
+    const StepTargets& targets, double nominalDb, double relativeDb, double reflection1, double reflection2);
 
 } // namespace velkaro::rf

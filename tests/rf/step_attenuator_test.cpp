@@ -39,14 +39,14 @@ TEST_P(RangeSections, AreBinaryWhileTheirSumStaysBelowTheEndThenWhatIsLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RangeSections,
-                         ::testing::ValuesIn(std::vector<RangeCase>{
-                             {31.5, 0.5, {0.5, 1, 2, 4, 8, 16}},
-                             {30, 1, {1, 2, 4, 8, 15}},
-                             {31, 1, {1, 2, 4, 8, 16}},
-                             {1, 1, {1}},
-                             {3, 1, {1, 2}},
-                             {4095, 1, {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048}},
-                         }));
+    ::testing::ValuesIn(std::vector<RangeCase>{
+        {31.5, 0.5, {0.5, 1, 2, 4, 8, 16}},
+        {30, 1, {1, 2, 4, 8, 15}},
+        {31, 1, {1, 2, 4, 8, 16}},
+        {1, 1, {1}},
+        {3, 1, {1, 2}},
+        {4095, 1, {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048}},
+    }));
 
 TEST(RangeSections, RefuseWhatMakesNoAttenuator)
 {
@@ -129,13 +129,12 @@ TEST_P(EveryState, IsTheWholeCascadeSolvedAsOneNetwork)
     EXPECT_EQ(figures->states[figures->worstErrorCode].errorDb, figures->worstErrorDb);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cascades, EveryState,
+INSTANTIATE_TEST_SUITE_P(Cascades, EveryState,
     ::testing::ValuesIn(std::vector<CascadeCase>{
         {"Ideal_T_1_to_16dB", 50, 0, {1, 2, 4, 8, 16}, std::vector<PadType>(5, PadType::T), std::nullopt},
         {"E24_T_with_switches", 50, 1.2, {1, 2, 4, 8, 16}, std::vector<PadType>(5, PadType::T), ESeries::E24},
-        {"E12_mixed_75ohm", 75, 0.5, {0.5, 3, 10, 20},
-         {PadType::Pi, PadType::BridgedT, PadType::T, PadType::Pi}, ESeries::E12},
+        {"E12_mixed_75ohm", 75, 0.5, {0.5, 3, 10, 20}, {PadType::Pi, PadType::BridgedT, PadType::T, PadType::Pi},
+            ESeries::E12},
         {"E6_bridged_T_large_switches", 50, 5, {6, 6, 6}, std::vector<PadType>(3, PadType::BridgedT), ESeries::E6},
     }));
 
@@ -149,6 +148,23 @@ TEST(IdealSections, AddUpExactlyWithIdealSwitches)
     EXPECT_LT(std::fabs(figures->worstErrorDb), 1e-12);
     EXPECT_GT(figures->worstReturnLossDb, 200);
     EXPECT_EQ(figures->states[63].nominalDb, 31.5);
+}
+
+TEST(StepTargets, JudgeEachStepAgainstItsNominalAndItsOwnTolerance)
+{
+    const StepTargets defaults = defaultStepTargets();
+    EXPECT_NEAR(stateCost(defaults, 8, 8.05, 0, 0), 0.5, 1e-12);             // loss=+-0.1
+    EXPECT_DOUBLE_EQ(stateCost(defaults, 8, 8, 0.0316227766016838, 0), 1); // rl>=30
+    EXPECT_EQ(stateCost(defaults, 0, 0, 0, 0), 0);
+
+    const Result<StepTargets> vendor = parseStepTargets("rl>=20, step=+-0.2+5%");
+    ASSERT_TRUE(vendor) << vendor.error().message;
+    EXPECT_NEAR(stateCost(*vendor, 20, 20.6, 0, 0), 0.5, 1e-12); // 0.6 dB of 0.2 + 1 dB
+    EXPECT_DOUBLE_EQ(stateCost(*vendor, 20, 20, 0.05, 0.1), 1);
+    EXPECT_EQ(stateCost(*vendor, 0, 0, 0, 0), 0);
+
+    for (const char* bad : {"step=+-", "step=+-0", "step=+-0.1+2", "step=0.1", "step=+-x", "rl>=x", ""})
+        EXPECT_FALSE(parseStepTargets(bad)) << bad;
 }
 
 } // namespace

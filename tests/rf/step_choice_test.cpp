@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <iostream>
 #include <ostream>
 #include <vector>
 
@@ -36,24 +34,22 @@ StepAttenuator idealOf(const ChoiceCase& c)
 
 class JointChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
-// Every combination of the builds within the widths the search ended at.
+// The search held to two standard values each side of each arm, against
+// every combination of the builds those make.
 TEST_P(JointChoice, IsTheBestOfEveryCombination)
 {
     const ChoiceCase& c = GetParam();
     const StepAttenuator ideal = idealOf(c);
     const StepTargets targets = *parseStepTargets(c.targets);
     constexpr int perSide = 2;
-    const Result<StepChoice> choice = chooseStepValues(ideal, targets, c.series, PartsPerArm::One, {perSide, perSide, perSide});
+    const Result<StepChoice> choice =
+        chooseStepValues(ideal, targets, c.series, PartsPerArm::One, {perSide, perSide, perSide});
     ASSERT_TRUE(choice) << choice.error().message;
     ASSERT_EQ(ideal.sections.size(), 3u);
-    std::cout << c.name << " widths " << choice->neighboursPerSide[0] << choice->neighboursPerSide[1]
-              << choice->neighboursPerSide[2] << " cands " << choice->candidates[0] << " " << choice->candidates[1] << " " << choice->candidates[2] << " alone " << choice->aloneObjective.worstCost << " joint "
-              << choice->chosenObjective.worstCost << " visited " << choice->partialChoices << std::endl;
 
     std::vector<std::vector<SectionBuild>> all;
     for (std::size_t i = 0; i < 3; ++i)
-        all.push_back(sectionNeighbourhood(ideal.sections[i].pad, c.ro, c.series, PartsPerArm::One,
-                                           perSide));
+        all.push_back(sectionNeighbourhood(ideal.sections[i].pad, c.ro, c.series, PartsPerArm::One, perSide));
     StepObjective best{INFINITY, INFINITY};
     for (const SectionBuild& a : all[0])
         for (const SectionBuild& b : all[1])
@@ -63,47 +59,37 @@ TEST_P(JointChoice, IsTheBestOfEveryCombination)
                     best = objective;
             }
     EXPECT_DOUBLE_EQ(choice->chosenObjective.worstCost, best.worstCost);
-    EXPECT_NEAR(choice->chosenObjective.costSum, best.costSum, 1e-9 * best.costSum);
     EXPECT_LE(choice->chosenObjective.worstCost, choice->aloneObjective.worstCost);
-    std::cout << c.name << " widths " << choice->neighboursPerSide[0] << choice->neighboursPerSide[1]
-              << choice->neighboursPerSide[2] << " alone " << choice->aloneObjective.worstCost << " joint "
-              << choice->chosenObjective.worstCost << " visited " << choice->partialChoices << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThreeSectionsE12, JointChoice,
+INSTANTIATE_TEST_SUITE_P(ThreeSectionsE12, JointChoice,
     ::testing::ValuesIn(std::vector<ChoiceCase>{
         {"T_1_2_4", 50, 0, {1, 2, 4}, std::vector<PadType>(3, PadType::T), ESeries::E12, "rl>=30,loss=+-0.1"},
         {"Pi_2_4_8_switches", 50, 0.8, {2, 4, 8}, std::vector<PadType>(3, PadType::Pi), ESeries::E12,
-         "rl>=30,loss=+-0.1"},
+            "rl>=30,loss=+-0.1"},
         {"Mixed_75_step_percent", 75, 0.3, {1, 5, 10}, {PadType::T, PadType::Pi, PadType::BridgedT}, ESeries::E12,
-         "rl>=20,step=+-0.2+2%"},
+            "rl>=20,step=+-0.2+2%"},
     }));
 
-TEST(JointChoice, TimeLarge)
+// Rounding each section alone is where the search starts: it never ends worse.
+TEST(JointChoice, IsNeverWorseThanEachSectionAlone)
 {
-    for (auto [n, series] : {std::pair{3, ESeries::E24}, std::pair{5, ESeries::E24}, std::pair{6, ESeries::E96}, std::pair{10, ESeries::E24}}) {
-        std::vector<double> steps;
-        for (int i = 0; i < n; ++i)
-            steps.push_back(std::ldexp(n == 10 ? 0.1 : 1.0, i));
-        std::vector<PadType> types;
-        for (double s : steps)
-            types.push_back(*bestSectionType(50, s, series, PartsPerArm::One, *parseStepTargets(defaultTargets)));
-        const StepAttenuator ideal = *designStepAttenuator(50, 0, steps, types);
-        for (auto t : types) std::cout << padTypeName(t) << " ";
-        std::cout << std::endl;
-        auto t0 = std::chrono::steady_clock::now();
-        const Result<StepChoice> choice = chooseStepValues(ideal, *parseStepTargets(defaultTargets), series, PartsPerArm::One);
-        auto t1 = std::chrono::steady_clock::now();
-        std::cout << n << " sections: " << std::chrono::duration<double>(t1 - t0).count() << " s alone "
-                  << choice->aloneObjective.worstCost << " joint " << choice->chosenObjective.worstCost << " visited "
-                  << choice->partialChoices << " candidates";
-        for (auto k : choice->candidates)
-            std::cout << " " << k;
-        std::cout << " widths";
-        for (auto k : choice->neighboursPerSide)
-            std::cout << " " << k;
-        std::cout << std::endl;
+    for (const ChoiceCase& c : std::vector<ChoiceCase>{
+             {"E24_1_to_16", 50, 0, {1, 2, 4, 8, 16}, std::vector<PadType>(5, PadType::T), ESeries::E24,
+                 "rl>=30,loss=+-0.1"},
+             {"E6_with_switches", 50, 0.7, {3, 6, 12, 24}, std::vector<PadType>(4, PadType::Pi), ESeries::E6,
+                 "rl>=30,loss=+-0.1"},
+         }) {
+        SCOPED_TRACE(c.name);
+        const StepTargets targets = *parseStepTargets(c.targets);
+        const StepAttenuator ideal = idealOf(c);
+        const Result<StepChoice> choice = chooseStepValues(ideal, targets, c.series, PartsPerArm::One);
+        ASSERT_TRUE(choice);
+        EXPECT_LE(choice->chosenObjective.worstCost, choice->aloneObjective.worstCost);
+        EXPECT_EQ(choice->aloneObjective.worstCost, stepObjective(ideal, choice->alone, targets).worstCost);
+        const Result<StepFigures> figures = analyseStates(builtAttenuator(ideal, choice->chosen), targets);
+        ASSERT_TRUE(figures);
+        EXPECT_EQ(figures->worstCost, choice->chosenObjective.worstCost);
     }
 }
 

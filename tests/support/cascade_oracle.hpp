@@ -61,7 +61,7 @@ public:
         const double delivered = v2 * v2 / ro_;
         const double available = vs * vs / (4 * ro_);
         return {10 * std::log10(available / delivered), ro_ * forward[port1_] / (vs - forward[port1_]),
-                ro_ * reverse[port2_] / (vs - reverse[port2_])};
+            ro_ * reverse[port2_] / (vs - reverse[port2_])};
     }
 
 private:
