@@ -8,12 +8,19 @@ namespace {
 
 std::string sectionName(std::size_t i) { return "step_section_" + std::to_string(i); }
 
-// A resistance between two nodes, or a zero-volt source for a short.
-std::string seriesElement(const std::string& name, const std::string& from, const std::string& to, double ohm)
+// A resistance between two nodes, or a zero-volt source for a short; `tag`
+// names the element after its letter.
+std::string seriesElement(const std::string& tag, const std::string& from, const std::string& to, double ohm)
 {
     if (ohm == 0)
-        return "V" + name + " " + from + " " + to + " 0\n";
-    return "R" + name + " " + from + " " + to + " " + exactNumber(ohm) + "\n";
+        return "V" + tag + " " + from + " " + to + " 0\n";
+    return "R" + tag + " " + from + " " + to + " " + exactNumber(ohm) + "\n";
+}
+
+// A pad's resistor is written under its own name ("Rt1"), its letter already R.
+std::string tagOf(const std::string& resistorName)
+{
+    return resistorName.starts_with('R') ? resistorName.substr(1) : resistorName;
 }
 
 std::string sectionSubcircuit(const rf::StepSection& section, std::size_t i)
@@ -32,7 +39,7 @@ std::string sectionSubcircuit(const rf::StepSection& section, std::size_t i)
         exactNumber(section.stepDb) + " dB\n.subckt " + sectionName(i) + " in out\n";
     for (const rf::Resistor& resistor : pad.resistors)
         if (resistor.ohm < rf::open)
-            text += seriesElement(resistor.name, nodeName(resistor.from), nodeName(resistor.to), resistor.ohm);
+            text += seriesElement(tagOf(resistor.name), nodeName(resistor.from), nodeName(resistor.to), resistor.ohm);
     return text + ".ends " + sectionName(i) + "\n";
 }
 
