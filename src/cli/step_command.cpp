@@ -9,7 +9,10 @@
 #include "cli/run.hpp"
 #include "cli/standard_output.hpp"
 #include "cli/step_report.hpp"
+#include "export/file_names.hpp"
 #include "export/step_spice.hpp"
+#include "export/step_touchstone.hpp"
+#include "export/touchstone.hpp"
 #include "files/file_writer.hpp"
 
 #include <CLI/CLI.hpp>
@@ -167,6 +170,9 @@ public:
         addFormatOption(command_, format_);
         command_.add_option("--spice", spicePath_, "subcircuits of every section and state (step_<code>)")
             ->type_name("FILE");
+        command_
+            .add_option("--touchstone", touchstonePath_, "one Touchstone file per state, its code before the extension")
+            ->type_name("FILE");
         command_.footer(stepDetails);
     }
 
@@ -198,6 +204,11 @@ public:
                 return someNotMade;
             }
         }
+        if (!touchstonePath_.empty())
+            if (const auto problem = writeTouchstoneFiles(*report)) {
+                reportError("--touchstone: " + *problem);
+                return someNotMade;
+            }
         out.write(format_ == Format::Json ? stepJson(*report)
                 : format_ == Format::Csv  ? stepCsv(*report)
                                           : stepText(*report));
@@ -245,6 +256,21 @@ private:
         return file->commit();
     }
 
+    // "att.s2p" becomes "att-0.s2p" ... "att-31.s2p".
+    files::Problem writeTouchstoneFiles(const StepReport& report) const
+    {
+        const std::vector<double> frequencies = exports::parseFrequencies(exports::defaultFrequencies).value();
+        const std::size_t states = report.figures.states.size();
+        for (const rf::StateFigures& state : report.figures.states) {
+            const std::string path = exports::fileForPad(touchstonePath_, std::to_string(state.code), states);
+            const std::string text =
+                exports::stepStateTouchstone(report.built, state, frequencies, joinedCommandLine());
+            if (auto problem = writeFile(path, text))
+                return path + ": " + *problem;
+        }
+        return std::nullopt;
+    }
+
     CLI::App& command_;
     files::FileWriter& files_;
     double ro_ = 0;
@@ -257,6 +283,7 @@ private:
     rf::StepTargets targets_ = rf::parseStepTargets(rf::defaultTargets).value();
     Format format_ = Format::Text;
     std::string spicePath_;
+    std::string touchstonePath_;
 };
 
 } // namespace

@@ -135,6 +135,7 @@ StateFigures stateFigures(
     state.reflection2 = waves.s22;
     state.returnLoss1Db = returnLossDb(waves.s11);
     state.returnLoss2Db = returnLossDb(waves.s22);
+    state.waves = waves;
     state.cost = stateCost(targets, nominalDb, state.relativeDb, std::fabs(waves.s11), std::fabs(waves.s22));
     return state;
 }

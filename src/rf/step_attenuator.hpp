@@ -68,6 +68,7 @@ struct StateFigures {
     double returnLoss1Db; // +infinity when matched
     double returnLoss2Db;
     double cost;
+    WaveMatrix waves; // the state's scattering matrix, referred to Ro
 };
 
 struct StepFigures {

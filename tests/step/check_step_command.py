@@ -142,11 +142,29 @@ def check_against_ngspice(arguments):
               f"largest loss difference {worst:.2e} dB")
 
 
+def check_touchstone_by_scikit_rf(arguments):
+    import skrf
+
+    with tempfile.TemporaryDirectory() as directory:
+        given = os.path.join(directory, "step.s2p")
+        result = run(*arguments, "--format", "json", "--touchstone", given)
+        check(result.returncode == 0, f"touchstone run: {result.stderr}")
+        document = json.loads(result.stdout)
+        for state in document["states"]:
+            network = skrf.Network(os.path.join(directory, f"step-{state['code']}.s2p"))
+            check(abs(network.z0[0, 0] - document["ro_ohm"]) < 1e-12, "the reference is Ro")
+            loss = -20 * math.log10(abs(network.s[0, 1, 0]))
+            check(abs(loss - state["loss_db"]) < 1e-9, f"touchstone state {state['code']}: loss {loss}")
+            check(abs(network.s[0, 0, 0].real - state["reflection1"]) < 1e-12, f"touchstone s11 {state['code']}")
+            check(abs(network.s[-1, 1, 1].real - state["reflection2"]) < 1e-12, f"touchstone s22 {state['code']}")
+
+
 def main():
     check_bad_input()
     check_done_case()
     check_against_ngspice(["--ro", "50", "--range", "0:31:1", "--series", "E24", "--switch-ohm", "1.5"])
     check_against_ngspice(["--ro", "75", "--steps", "0.5,3,10,20", "--type", "pi,bridged-t,t,pi"])
+    check_touchstone_by_scikit_rf(["--ro", "50", "--steps", "1,2,4", "--series", "E12", "--switch-ohm", "0.5"])
     for failure in FAILURES:
         print("FAIL:", failure)
     return 1 if FAILURES else 0
