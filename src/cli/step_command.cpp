@@ -10,6 +10,8 @@
 #include "cli/standard_output.hpp"
 #include "cli/step_report.hpp"
 #include "export/file_names.hpp"
+#include "export/provenance.hpp"
+#include "export/step_schematic.hpp"
 #include "export/step_spice.hpp"
 #include "export/step_touchstone.hpp"
 #include "export/touchstone.hpp"
@@ -119,12 +121,25 @@ Reading<rf::StepTargets> readStepTargets(std::string_view text)
     return targets.value();
 }
 
-std::string joinedCommandLine()
+std::string joinedCommandLine() { return exports::shellCommandLine(commandLineArguments()); }
+
+exports::Provenance provenance() { return {"velkaro", VELKARO_VERSION, joinedCommandLine()}; }
+
+// Each section as the exports take a pad: its values as built, its parts, and its analysis alone.
+std::vector<exports::ExportedPad> exportedSections(const StepReport& report)
 {
-    std::string text;
-    for (const std::string& argument : commandLineArguments())
-        text += (text.empty() ? "" : " ") + argument;
-    return text;
+    std::vector<exports::ExportedPad> sections;
+    for (std::size_t i = 0; i < report.built.sections.size(); ++i) {
+        const rf::StepSection& section = report.built.sections[i];
+        exports::ExportedPad pad = exports::exportedPad(
+            "section-" + std::to_string(i), section.pad, rf::analyse(section.pad).value(), section.stepDb);
+        if (report.values) {
+            pad.arms = report.values->choice.chosen[i].arms;
+            pad.valuesNote = "chosen from " + std::string(rf::seriesName(report.values->series));
+        }
+        sections.push_back(std::move(pad));
+    }
+    return sections;
 }
 
 class StepCommand : public Command {
@@ -170,6 +185,7 @@ public:
         addFormatOption(command_, format_);
         command_.add_option("--spice", spicePath_, "subcircuits of every section and state (step_<code>)")
             ->type_name("FILE");
+        command_.add_option("--svg", svgPath_, "the sections' schematics side by side")->type_name("FILE");
         command_
             .add_option("--touchstone", touchstonePath_, "one Touchstone file per state, its code before the extension")
             ->type_name("FILE");
@@ -204,6 +220,12 @@ public:
                 return someNotMade;
             }
         }
+        if (!svgPath_.empty())
+            if (const auto problem =
+                    writeFile(svgPath_, exports::stepSchematic(exportedSections(*report), provenance()))) {
+                reportError("--svg: " + *problem);
+                return someNotMade;
+            }
         if (!touchstonePath_.empty())
             if (const auto problem = writeTouchstoneFiles(*report)) {
                 reportError("--touchstone: " + *problem);
@@ -284,6 +306,7 @@ private:
     Format format_ = Format::Text;
     std::string spicePath_;
     std::string touchstonePath_;
+    std::string svgPath_;
 };
 
 } // namespace

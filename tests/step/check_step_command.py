@@ -159,11 +159,26 @@ def check_touchstone_by_scikit_rf(arguments):
             check(abs(network.s[-1, 1, 1].real - state["reflection2"]) < 1e-12, f"touchstone s22 {state['code']}")
 
 
+def check_schematics(arguments, sections):
+    import xml.etree.ElementTree as ElementTree
+
+    with tempfile.TemporaryDirectory() as directory:
+        path = os.path.join(directory, "step.svg")
+        result = run(*arguments, "--svg", path)
+        check(result.returncode == 0, f"svg run: {result.stderr}")
+        root = ElementTree.parse(path).getroot()
+        nested = root.findall("{http://www.w3.org/2000/svg}svg")
+        check(len(nested) == sections, f"svg: {len(nested)} drawings for {sections} sections")
+        offsets = [float(drawing.get("x")) for drawing in nested]
+        check(offsets == sorted(offsets) and len(set(offsets)) == sections, "svg: the sections side by side")
+
+
 def main():
     check_bad_input()
     check_done_case()
     check_against_ngspice(["--ro", "50", "--range", "0:31:1", "--series", "E24", "--switch-ohm", "1.5"])
     check_against_ngspice(["--ro", "75", "--steps", "0.5,3,10,20", "--type", "pi,bridged-t,t,pi"])
+    check_schematics(["--ro", "50", "--range", "0:31:1", "--series", "E24"], 5)
     check_touchstone_by_scikit_rf(["--ro", "50", "--steps", "1,2,4", "--series", "E12", "--switch-ohm", "0.5"])
     for failure in FAILURES:
         print("FAIL:", failure)
