@@ -3,6 +3,7 @@
 
 #include "rf/step_attenuator.hpp"
 #include "rf/step_choice.hpp"
+#include "rf/step_power.hpp"
 
 #include "support/cascade_oracle.hpp"
 
@@ -127,6 +128,22 @@ TEST_P(EveryState, IsTheWholeCascadeSolvedAsOneNetwork)
         EXPECT_GE(std::fmin(state.returnLoss1Db, state.returnLoss2Db), figures->worstReturnLossDb);
     }
     EXPECT_EQ(figures->states[figures->worstErrorCode].errorDb, figures->worstErrorDb);
+
+    // The largest power in each resistor, over every state and both directions.
+    constexpr double watts = 2;
+    std::vector<std::vector<double>> largest;
+    for (const StepSection& section : attenuator.sections)
+        largest.emplace_back(section.pad.resistors.size(), 0.0);
+    for (unsigned code = 0; code < stateCount(attenuator); ++code)
+        for (bool forward : {true, false})
+            for (const auto& resistor : CascadeNetwork(c.ro, c.switchOhm, pads, code).padWatts(watts, forward))
+                largest[resistor.section][resistor.resistor] =
+                    std::fmax(largest[resistor.section][resistor.resistor], resistor.watts);
+    const std::vector<std::vector<LargestResistorPower>> powers = stepPowers(attenuator, watts);
+    for (std::size_t i = 0; i < largest.size(); ++i)
+        for (std::size_t r = 0; r < largest[i].size(); ++r)
+            EXPECT_NEAR(powers[i][r].watts, largest[i][r], 1e-9 * largest[i][r])
+                << "section " << i << " resistor " << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cascades, EveryState,
@@ -153,7 +170,7 @@ TEST(IdealSections, AddUpExactlyWithIdealSwitches)
 TEST(StepTargets, JudgeEachStepAgainstItsNominalAndItsOwnTolerance)
 {
     const StepTargets defaults = defaultStepTargets();
-    EXPECT_NEAR(stateCost(defaults, 8, 8.05, 0, 0), 0.5, 1e-12);             // loss=+-0.1
+    EXPECT_NEAR(stateCost(defaults, 8, 8.05, 0, 0), 0.5, 1e-12);           // loss=+-0.1
     EXPECT_DOUBLE_EQ(stateCost(defaults, 8, 8, 0.0316227766016838, 0), 1); // rl>=30
     EXPECT_EQ(stateCost(defaults, 0, 0, 0, 0), 0);
 

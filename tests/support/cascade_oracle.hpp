@@ -45,8 +45,11 @@ public:
             for (std::size_t n = 0; n < global.size(); ++n)
                 if (global[n] == unassigned)
                     global[n] = newNode();
-            for (const rf::Resistor& r : pad.resistors)
-                add(global[r.from], global[r.to], r.ohm);
+            for (std::size_t r = 0; r < pad.resistors.size(); ++r) {
+                const rf::Resistor& resistor = pad.resistors[r];
+                add(global[resistor.from], global[resistor.to], resistor.ohm,
+                    {static_cast<int>(i), static_cast<int>(r)});
+            }
             node = inSeries(global[pad.port2.plus], switchOhm);
         }
         port2_ = node;
@@ -64,6 +67,27 @@ public:
             ro_ * reverse[port2_] / (vs - reverse[port2_])};
     }
 
+    struct PadResistorWatts {
+        int section, resistor;
+        double watts;
+    };
+
+    // The power in each pad resistor with `availableWatts` from a source at
+    // port 1 (forward) or port 2.
+    std::vector<PadResistorWatts> padWatts(double availableWatts, bool forward) const
+    {
+        const double vs = 2 * std::sqrt(availableWatts * ro_);
+        const std::vector<double> v = driven(forward ? port1_ : port2_, vs);
+        std::vector<PadResistorWatts> watts;
+        for (const Branch& branch : resistors_) {
+            if (branch.place.section < 0)
+                continue;
+            const double across = (branch.a >= 0 ? v[branch.a] : 0) - (branch.b >= 0 ? v[branch.b] : 0);
+            watts.push_back({branch.place.section, branch.place.resistor, across * across / branch.ohm});
+        }
+        return watts;
+    }
+
 private:
     static constexpr int ground = -1;
 
@@ -79,11 +103,16 @@ private:
         return to;
     }
 
-    void add(int a, int b, double ohm)
+    struct PadPlace {
+        int section; // -1 for a switch
+        int resistor;
+    };
+
+    void add(int a, int b, double ohm, PadPlace place = {-1, -1})
     {
         if (std::isinf(ohm))
             return;
-        resistors_.push_back({a, b, ohm});
+        resistors_.push_back({a, b, ohm, place});
     }
 
     // Node voltages with a source vs behind ro at `drivenPort` and ro across the other port.
@@ -131,6 +160,7 @@ private:
     struct Branch {
         int a, b;
         double ohm;
+        PadPlace place;
     };
     double ro_;
     int nodes_ = 0;
