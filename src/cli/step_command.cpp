@@ -16,6 +16,7 @@
 #include "export/step_touchstone.hpp"
 #include "export/touchstone.hpp"
 #include "files/file_writer.hpp"
+#include "rf/power_units.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -182,6 +183,9 @@ public:
             ->description("what every state aims at (default: rl>=30,loss=+-0.1)")
             ->type_name("CRITERIA")
             ->check(readingInto(targets_, readStepTargets, ""));
+        command_.add_option("--power", power_, "the power available at port 1 (30dBm, 1W ...)")
+            ->type_name("POWER")
+            ->check(CLI::Validator([](std::string& word) { return powerProblem(word).value_or(std::string()); }, ""));
         addFormatOption(command_, format_);
         command_.add_option("--spice", spicePath_, "subcircuits of every section and state (step_<code>)")
             ->type_name("FILE");
@@ -256,7 +260,7 @@ private:
         rf::Result<rf::StepAttenuator> ideal = rf::designStepAttenuator(ro_, switchOhm_, steps_, types);
         if (!ideal)
             return ideal.error();
-        StepReport report{*ideal, *ideal, std::nullopt, targets_.text, {}};
+        StepReport report{*ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}};
         if (chosenSeries) {
             rf::Result<rf::StepChoice> choice = rf::chooseStepValues(*ideal, targets_, *chosenSeries, parts_);
             if (!choice)
@@ -268,6 +272,13 @@ private:
         if (!figures)
             return figures.error();
         report.figures = std::move(*figures);
+        if (!power_.empty()) {
+            const auto watts = rf::parseAvailablePower(power_, ro_);
+            if (const auto* problem = std::get_if<rf::PowerError>(&watts))
+                return rf::EngineError{problem->message};
+            report.availableWatts = std::get<double>(watts);
+            report.powers = rf::stepPowers(report.built, *report.availableWatts);
+        }
         return report;
     }
 
@@ -307,6 +318,7 @@ private:
     std::string spicePath_;
     std::string touchstonePath_;
     std::string svgPath_;
+    std::string power_;
 };
 
 } // namespace

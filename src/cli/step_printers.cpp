@@ -27,6 +27,11 @@ std::string signedDb(double db)
     return db > 0 ? "+" + text : text;
 }
 
+std::string_view directionName(rf::Direction direction)
+{
+    return direction == rf::Direction::Forward ? "forward" : "reverse";
+}
+
 void writeArmParts(JsonObject& resistor, const rf::ArmBuild& arm)
 {
     resistor.number("chosen_ohm", arm.ohm());
@@ -63,6 +68,15 @@ void writeSection(TextBuffer& out, const StepReport& report, std::size_t i)
         resistor.number("ohm", ideal.pad.resistors[r].ohm);
         if (report.values)
             writeArmParts(resistor, report.values->choice.chosen[i].arms[r]);
+        if (!report.powers.empty()) {
+            const rf::LargestResistorPower& power = report.powers[i][r];
+            resistor.object("power_w", [&](JsonObject& object) {
+                object.number("max", power.watts);
+                object.key("code");
+                object.text().append(std::to_string(power.code));
+                object.plainString("direction", directionName(power.direction));
+            });
+        }
         out.append('}');
     }
     out.append("]}");
@@ -214,6 +228,19 @@ std::string stepText(const StepReport& report)
         ", RMS error " + plain(f.rmsErrorDb, "dB") + "\nWorst return loss " + returnLossText(f.worstReturnLossDb) +
         " in state " + binaryCode(f.worstReturnLossCode, n) + "\nWorst cost " + plain(f.worstCost) + " in state " +
         binaryCode(f.worstCostCode, n) + "\n";
+    if (!report.powers.empty()) {
+        text += "\nLargest power in each resistor, " + withPrefix(*report.availableWatts, "W") +
+            " available, over every state both ways round:\n";
+        TableRows rows;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t r = 0; r < report.powers[i].size(); ++r) {
+                const rf::LargestResistorPower& power = report.powers[i][r];
+                rows.push_back({std::string(indent) + std::to_string(i), report.built.sections[i].pad.resistors[r].name,
+                    withPrefix(power.watts, "W"),
+                    "state " + binaryCode(power.code, n) + ", " + std::string(directionName(power.direction))});
+            }
+        text += alignedTable(rows);
+    }
     if (report.values) {
         const rf::StepChoice& choice = report.values->choice;
         text += "Each section rounded alone: worst cost " + plain(choice.aloneObjective.worstCost) + "\n";

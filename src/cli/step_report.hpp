@@ -6,6 +6,7 @@
 #include "rf/standard_values.hpp"
 #include "rf/step_attenuator.hpp"
 #include "rf/step_choice.hpp"
+#include "rf/step_power.hpp"
 
 #include <optional>
 #include <string>
@@ -23,8 +24,10 @@ struct StepReport {
     rf::StepAttenuator ideal;
     rf::StepAttenuator built; // the ideal one when no series is given
     std::optional<StepValueChoice> values;
-    std::string targets;     // the criteria as text
-    rf::StepFigures figures; // of the attenuator as built
+    std::string targets;                                       // the criteria as text
+    rf::StepFigures figures;                                   // of the attenuator as built
+    std::optional<double> availableWatts;                      // with --power
+    std::vector<std::vector<rf::LargestResistorPower>> powers; // per section, per resistor, with --power
 };
 
 // The state's code in binary, section 0 the rightmost digit: "00101".

@@ -46,6 +46,7 @@ BAD_INPUT = [
     (["--ro", "50", "--steps", "1", "--switch-ohm", "-1"], "--switch-ohm"),
     (["--ro", "50", "--steps", "1", "--target", "step=+-x"], "--target"),
     (["--ro", "50", "--steps", "1", "--series", "E25"], "--series"),
+    (["--ro", "50", "--steps", "1", "--power", "3parsec"], "--power"),
 ]
 
 
@@ -173,11 +174,25 @@ def check_schematics(arguments, sections):
         check(offsets == sorted(offsets) and len(set(offsets)) == sections, "svg: the sections side by side")
 
 
+def check_power():
+    """The same power in watts and in dBm; the power in each part scales with it."""
+    arguments = ["--ro", "50", "--range", "0:7:1", "--series", "E24", "--format", "json"]
+    one_watt = json.loads(run(*arguments, "--power", "1W").stdout)
+    thirty_dbm = json.loads(run(*arguments, "--power", "30dBm").stdout)
+    four_watts = json.loads(run(*arguments, "--power", "4W").stdout)
+    for a, b, c in zip(one_watt["sections"], thirty_dbm["sections"], four_watts["sections"]):
+        for x, y, z in zip(a["resistors"], b["resistors"], c["resistors"]):
+            check(abs(x["power_w"]["max"] - y["power_w"]["max"]) <= 1e-12 * x["power_w"]["max"], "1 W is 30 dBm")
+            check(abs(z["power_w"]["max"] - 4 * x["power_w"]["max"]) <= 1e-12 * z["power_w"]["max"], "power scales")
+            check(0 < x["power_w"]["max"] < 1 and 0 <= x["power_w"]["code"] < 8, f"power of {x['name']}")
+
+
 def main():
     check_bad_input()
     check_done_case()
     check_against_ngspice(["--ro", "50", "--range", "0:31:1", "--series", "E24", "--switch-ohm", "1.5"])
     check_against_ngspice(["--ro", "75", "--steps", "0.5,3,10,20", "--type", "pi,bridged-t,t,pi"])
+    check_power()
     check_schematics(["--ro", "50", "--range", "0:31:1", "--series", "E24"], 5)
     check_touchstone_by_scikit_rf(["--ro", "50", "--steps", "1,2,4", "--series", "E12", "--switch-ohm", "0.5"])
     for failure in FAILURES:
