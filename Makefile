@@ -58,10 +58,11 @@ web: web-packages
 .PHONY: bench
 bench: web
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velkaro velkaro_bench velkaro_cli_bench velkaro_buildable_bench
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velkaro velkaro_bench velkaro_cli_bench velkaro_buildable_bench velkaro_step_bench
 	@status=0; ./$(RELEASE_DIR)/bench/velkaro_bench ./$(RELEASE_DIR)/velkaro || status=$$?; echo; \
 	./$(RELEASE_DIR)/bench/velkaro_cli_bench ./$(RELEASE_DIR)/velkaro || status=$$?; echo; \
 	./$(RELEASE_DIR)/bench/buildable/velkaro_buildable_bench || status=$$?; echo; \
+	./$(RELEASE_DIR)/bench/step/velkaro_step_bench || status=$$?; echo; \
 	node bench/designer_bench.mjs --site $(WEB_DIR)/site || status=$$?; exit $$status
 
 # Installs the Release program and its manual pages under PREFIX, staged under

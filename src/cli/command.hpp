@@ -27,5 +27,6 @@ public:
 // Their exports are written through `files`.
 std::unique_ptr<Command> addDesignCommand(CLI::App& program, files::FileWriter& files);
 std::unique_ptr<Command> addAnalyseCommand(CLI::App& program, files::FileWriter& files);
+std::unique_ptr<Command> addStepCommand(CLI::App& program, files::FileWriter& files);
 
 } // namespace velkaro::cli

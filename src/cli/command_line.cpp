@@ -255,6 +255,7 @@ public:
         version_ = program_.add_flag("--version")->description("show the version and exit");
         commands_.push_back(addDesignCommand(program_, files));
         commands_.push_back(addAnalyseCommand(program_, files));
+        commands_.push_back(addStepCommand(program_, files));
     }
 
     std::optional<int> handle(int argc, char** argv, FullScreenOptions& options)

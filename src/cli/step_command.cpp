@@ -1,0 +1,331 @@
+// `velkaro step --ro OHM (--steps LIST | --range 0:TO:STEP)`: a switched
+// step attenuator of matched sections, every state analysed as the cascade
+// it is, with standard values chosen for every state together.
+
+#include "cli/buildable_options.hpp"
+#include "cli/command.hpp"
+#include "cli/common_options.hpp"
+#include "cli/invocation.hpp"
+#include "cli/run.hpp"
+#include "cli/standard_output.hpp"
+#include "cli/step_report.hpp"
+#include "export/file_names.hpp"
+#include "export/provenance.hpp"
+#include "export/step_schematic.hpp"
+#include "export/step_spice.hpp"
+#include "export/step_touchstone.hpp"
+#include "export/touchstone.hpp"
+#include "files/file_writer.hpp"
+#include "rf/power_units.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+
+namespace velkaro::cli {
+
+namespace {
+
+constexpr const char* stepDescription =
+    "Designs a switched step attenuator between equal terminations Ro: a matched pad for each section,\n"
+    "switched in or bypassed, and analyses every state as the cascade it is.";
+
+const std::string stepDetails =
+    "Sections: --steps 1,2,4,8,16 (their losses in dB, from port 1), or --range 0:TO:STEP: binary sections\n"
+    "STEP, 2 STEP, 4 STEP ... while their sum stays below TO, then one of what is left (TO a whole number\n"
+    "of steps). At most " +
+    std::to_string(rf::maximumSections) +
+    " sections.\n"
+    "State codes: bit i set when section i is in, section 0 nearest port 1.\n"
+    "Targets: those of design (rl>=30,loss=+-0.1 by default), each state's step judged against its nominal\n"
+    "step, and step=+-A+B%: each step within A dB plus B % of its nominal.\n"
+    "Exit status: 0 when the attenuator was made, 1 when it could not be, 2 for a usage error.";
+
+std::vector<std::string_view> splitAt(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const auto at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos)
+            return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+Reading<std::vector<double>> readSteps(std::string_view text)
+{
+    std::vector<double> steps;
+    for (std::string_view word : splitAt(text, ',')) {
+        const Reading<double> step = readFiniteNumber(word);
+        if (const auto* why = std::get_if<std::string>(&step))
+            return *why;
+        steps.push_back(std::get<double>(step));
+    }
+    if (const auto problem = rf::sectionsProblem(steps))
+        return problem->message;
+    return steps;
+}
+
+Reading<std::vector<double>> readRange(std::string_view text)
+{
+    const std::vector<std::string_view> parts = splitAt(text, ':');
+    if (parts.size() != 3)
+        return "\"" + std::string(text) + "\" is not a range 0:TO:STEP";
+    std::vector<double> numbers;
+    for (std::string_view word : parts) {
+        const Reading<double> number = readFiniteNumber(word);
+        if (const auto* why = std::get_if<std::string>(&number))
+            return *why;
+        numbers.push_back(std::get<double>(number));
+    }
+    if (numbers[0] != 0)
+        return "a range starts at 0, the through state";
+    rf::Result<std::vector<double>> sections = rf::rangeSections(numbers[1], numbers[2]);
+    if (!sections)
+        return sections.error().message;
+    return sections.value();
+}
+
+// `--type`: one type for every section or one per section; nothing is `auto`.
+Reading<std::vector<std::optional<rf::PadType>>> readStepTypes(std::string_view text)
+{
+    std::vector<std::optional<rf::PadType>> types;
+    for (std::string_view name : splitAt(text, ',')) {
+        if (name == "auto") {
+            types.push_back(std::nullopt);
+            continue;
+        }
+        const std::optional<rf::PadType> type = padTypeNamed(name);
+        if (!type || (type != rf::PadType::T && type != rf::PadType::Pi && type != rf::PadType::BridgedT))
+            return "\"" + std::string(name) + "\" is not a section type (t, pi, bridged-t or auto)";
+        types.push_back(type);
+    }
+    return types;
+}
+
+Reading<double> readSwitchOhm(std::string_view word)
+{
+    const Reading<double> ohm = readFiniteNumber(word);
+    if (const auto* why = std::get_if<std::string>(&ohm))
+        return *why;
+    if (std::get<double>(ohm) < 0)
+        return "\"" + std::string(word) + "\" is not a resistance of 0 or more";
+    return std::get<double>(ohm);
+}
+
+Reading<rf::StepTargets> readStepTargets(std::string_view text)
+{
+    rf::Result<rf::StepTargets> targets = rf::parseStepTargets(text);
+    if (!targets)
+        return targets.error().message;
+    return targets.value();
+}
+
+std::string joinedCommandLine() { return exports::shellCommandLine(commandLineArguments()); }
+
+exports::Provenance provenance() { return {"velkaro", VELKARO_VERSION, joinedCommandLine()}; }
+
+// Each section as the exports take a pad: its values as built, its parts, and its analysis alone.
+std::vector<exports::ExportedPad> exportedSections(const StepReport& report)
+{
+    std::vector<exports::ExportedPad> sections;
+    for (std::size_t i = 0; i < report.built.sections.size(); ++i) {
+        const rf::StepSection& section = report.built.sections[i];
+        exports::ExportedPad pad = exports::exportedPad(
+            "section-" + std::to_string(i), section.pad, rf::analyse(section.pad).value(), section.stepDb);
+        if (report.values) {
+            pad.arms = report.values->choice.chosen[i].arms;
+            pad.valuesNote = "chosen from " + std::string(rf::seriesName(report.values->series));
+        }
+        sections.push_back(std::move(pad));
+    }
+    return sections;
+}
+
+class StepCommand : public Command {
+public:
+    StepCommand(CLI::App& program, files::FileWriter& files)
+        : command_(*program.add_subcommand("step", stepDescription)),
+          files_(files)
+    {
+        command_.add_option("--ro")
+            ->description("the termination at both ports, ohm")
+            ->required()
+            ->type_name("OHM")
+            ->check(readingInto(ro_, readTermination, ""));
+        CLI::Option* steps = command_.add_option("--steps")
+                                 ->description("the sections' losses, comma-separated, from port 1")
+                                 ->type_name("LIST")
+                                 ->check(readingInto(steps_, readSteps, ""));
+        CLI::Option* range = command_.add_option("--range")
+                                 ->description("binary sections from 0 to TO in steps of STEP")
+                                 ->type_name("0:TO:STEP")
+                                 ->check(readingInto(steps_, readRange, ""));
+        steps->excludes(range);
+        command_.add_option("--type")
+            ->description("t, pi, bridged-t or auto for every section, or one per section (default: auto)")
+            ->type_name("TYPES")
+            ->check(readingInto(types_, readStepTypes, ""));
+        command_.add_option("--switch-ohm")
+            ->description("each switch's on-resistance, ohm (default: 0)")
+            ->type_name("OHM")
+            ->check(readingInto(switchOhm_, readSwitchOhm, ""));
+        series_ = command_.add_option("--series")
+                      ->description("choose standard values from E6 ... E192 for every state together")
+                      ->type_name("SERIES")
+                      ->check(readingInto(seriesValue_, readSeries, ""));
+        command_.add_option("--parts")
+            ->description("parts per arm, 1 or 2 (default: 1)")
+            ->type_name("N")
+            ->check(readingInto(parts_, readPartsPerArm, ""));
+        command_.add_option("--target")
+            ->description("what every state aims at (default: rl>=30,loss=+-0.1)")
+            ->type_name("CRITERIA")
+            ->check(readingInto(targets_, readStepTargets, ""));
+        command_.add_option("--power", power_, "the power available at port 1 (30dBm, 1W ...)")
+            ->type_name("POWER")
+            ->check(CLI::Validator([](std::string& word) { return powerProblem(word).value_or(std::string()); }, ""));
+        addFormatOption(command_, format_);
+        command_.add_option("--spice", spicePath_, "subcircuits of every section and state (step_<code>)")
+            ->type_name("FILE");
+        command_.add_option("--svg", svgPath_, "the sections' schematics side by side")->type_name("FILE");
+        command_
+            .add_option("--touchstone", touchstonePath_, "one Touchstone file per state, its code before the extension")
+            ->type_name("FILE");
+        command_.footer(stepDetails);
+    }
+
+    bool chosen() const override { return command_.parsed(); }
+
+    int run(OutputSink& out) override
+    {
+        if (steps_.empty()) {
+            reportError("step: one of --steps and --range is needed");
+            return usageError;
+        }
+        std::vector<std::optional<rf::PadType>> asked = types_;
+        if (asked.size() == 1)
+            asked.assign(steps_.size(), asked.front());
+        if (asked.size() != steps_.size()) {
+            reportError("--type: " + std::to_string(types_.size()) + " types for " + std::to_string(steps_.size()) +
+                " sections (give one, or one per section)");
+            return usageError;
+        }
+        rf::Result<StepReport> report = makeReport(asked);
+        if (!report) {
+            reportError("step: " + report.error().message);
+            return someNotMade;
+        }
+        if (!spicePath_.empty()) {
+            if (const auto problem =
+                    writeFile(spicePath_, exports::stepSubcircuits(report->built, joinedCommandLine()))) {
+                reportError("--spice: " + *problem);
+                return someNotMade;
+            }
+        }
+        if (!svgPath_.empty())
+            if (const auto problem =
+                    writeFile(svgPath_, exports::stepSchematic(exportedSections(*report), provenance()))) {
+                reportError("--svg: " + *problem);
+                return someNotMade;
+            }
+        if (!touchstonePath_.empty())
+            if (const auto problem = writeTouchstoneFiles(*report)) {
+                reportError("--touchstone: " + *problem);
+                return someNotMade;
+            }
+        out.write(format_ == Format::Json ? stepJson(*report)
+                : format_ == Format::Csv  ? stepCsv(*report)
+                                          : stepText(*report));
+        return allMade;
+    }
+
+private:
+    rf::Result<StepReport> makeReport(const std::vector<std::optional<rf::PadType>>& asked) const
+    {
+        const std::optional<rf::ESeries> chosenSeries =
+            series_->count() > 0 ? std::optional<rf::ESeries>(seriesValue_) : std::nullopt;
+        std::vector<rf::PadType> types;
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            if (asked[i]) {
+                types.push_back(*asked[i]);
+                continue;
+            }
+            rf::Result<rf::PadType> best = rf::bestSectionType(ro_, steps_[i], chosenSeries, parts_, targets_);
+            if (!best)
+                return best.error();
+            types.push_back(*best);
+        }
+        rf::Result<rf::StepAttenuator> ideal = rf::designStepAttenuator(ro_, switchOhm_, steps_, types);
+        if (!ideal)
+            return ideal.error();
+        StepReport report{*ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}};
+        if (chosenSeries) {
+            rf::Result<rf::StepChoice> choice = rf::chooseStepValues(*ideal, targets_, *chosenSeries, parts_);
+            if (!choice)
+                return choice.error();
+            report.built = rf::builtAttenuator(*ideal, choice->chosen);
+            report.values = StepValueChoice{*chosenSeries, parts_, std::move(*choice)};
+        }
+        rf::Result<rf::StepFigures> figures = rf::analyseStates(report.built, targets_);
+        if (!figures)
+            return figures.error();
+        report.figures = std::move(*figures);
+        if (!power_.empty()) {
+            const auto watts = rf::parseAvailablePower(power_, ro_);
+            if (const auto* problem = std::get_if<rf::PowerError>(&watts))
+                return rf::EngineError{problem->message};
+            report.availableWatts = std::get<double>(watts);
+            report.powers = rf::stepPowers(report.built, *report.availableWatts);
+        }
+        return report;
+    }
+
+    files::Problem writeFile(const std::string& path, const std::string& text) const
+    {
+        std::unique_ptr<files::FileBeingWritten> file = files_.create(path);
+        file->write(text);
+        return file->commit();
+    }
+
+    // "att.s2p" becomes "att-0.s2p" ... "att-31.s2p".
+    files::Problem writeTouchstoneFiles(const StepReport& report) const
+    {
+        const std::vector<double> frequencies = exports::parseFrequencies(exports::defaultFrequencies).value();
+        const std::size_t states = report.figures.states.size();
+        for (const rf::StateFigures& state : report.figures.states) {
+            const std::string path = exports::fileForPad(touchstonePath_, std::to_string(state.code), states);
+            const std::string text =
+                exports::stepStateTouchstone(report.built, state, frequencies, joinedCommandLine());
+            if (auto problem = writeFile(path, text))
+                return path + ": " + *problem;
+        }
+        return std::nullopt;
+    }
+
+    CLI::App& command_;
+    files::FileWriter& files_;
+    double ro_ = 0;
+    std::vector<double> steps_;
+    std::vector<std::optional<rf::PadType>> types_{std::nullopt};
+    double switchOhm_ = 0;
+    rf::ESeries seriesValue_ = rf::ESeries::E24;
+    CLI::Option* series_ = nullptr;
+    rf::PartsPerArm parts_ = rf::PartsPerArm::One;
+    rf::StepTargets targets_ = rf::parseStepTargets(rf::defaultTargets).value();
+    Format format_ = Format::Text;
+    std::string spicePath_;
+    std::string touchstonePath_;
+    std::string svgPath_;
+    std::string power_;
+};
+
+} // namespace
+
+std::unique_ptr<Command> addStepCommand(CLI::App& program, files::FileWriter& files)
+{
+    return std::make_unique<StepCommand>(program, files);
+}
+
+} // namespace velkaro::cli

@@ -1,0 +1,41 @@
+#pragma once
+// What `velkaro step` found, as one value the printers read: the sections
+// (ideal, and as built when a series is given), every state's figures, and
+// the choice of standard values against rounding each section alone.
+
+#include "rf/standard_values.hpp"
+#include "rf/step_attenuator.hpp"
+#include "rf/step_choice.hpp"
+#include "rf/step_power.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velkaro::cli {
+
+struct StepValueChoice {
+    rf::ESeries series;
+    rf::PartsPerArm parts;
+    rf::StepChoice choice;
+};
+
+struct StepReport {
+    rf::StepAttenuator ideal;
+    rf::StepAttenuator built; // the ideal one when no series is given
+    std::optional<StepValueChoice> values;
+    std::string targets;                                       // the criteria as text
+    rf::StepFigures figures;                                   // of the attenuator as built
+    std::optional<double> availableWatts;                      // with --power
+    std::vector<std::vector<rf::LargestResistorPower>> powers; // per section, per resistor, with --power
+};
+
+// The state's code in binary, section 0 the rightmost digit: "00101".
+std::string binaryCode(unsigned code, std::size_t sections);
+
+// The text for people, the JSON document and the CSV table.
+std::string stepText(const StepReport& report);
+std::string stepJson(const StepReport& report);
+std::string stepCsv(const StepReport& report);
+
+} // namespace velkaro::cli
