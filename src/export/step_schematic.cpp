@@ -22,7 +22,8 @@ struct Drawing {
 
 std::string attribute(std::string_view tag, std::string_view name)
 {
-    const std::string opening = " " + std::string(name) + "=\"";
+    std::string opening(" ");
+    opening.append(name).append("=\"");
     const auto from = tag.find(opening);
     if (from == std::string_view::npos)
         return {};

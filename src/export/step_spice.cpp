@@ -50,7 +50,7 @@ std::string stateSubcircuit(const rf::StepAttenuator& attenuator, unsigned code)
     const std::size_t n = attenuator.sections.size();
     std::string at = "p1";
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string next = i + 1 == n ? "p2" : "j" + std::to_string(i + 1);
+        const std::string next = i + 1 == n ? std::string("p2") : std::string("j").append(std::to_string(i + 1));
         const std::string tag = std::to_string(i);
         if (code & (1u << i)) {
             text += seriesElement("s" + tag + "a", at, "a" + tag, attenuator.switchOhm);

@@ -12,8 +12,9 @@ std::string stepStateTouchstone(const rf::StepAttenuator& attenuator, const rf::
         exactNumber(attenuator.ro) + "\n";
     // Version 1 orders a two-port's data 11, 21, 12, 22.
     const rf::WaveMatrix& s = state.waves;
-    const std::string data = " " + exactNumber(s.s11) + " 0 " + exactNumber(s.s21) + " 0 " + exactNumber(s.s12) +
-        " 0 " + exactNumber(s.s22) + " 0\n";
+    std::string data(" ");
+    data.append(exactNumber(s.s11)).append(" 0 ").append(exactNumber(s.s21)).append(" 0 ");
+    data.append(exactNumber(s.s12)).append(" 0 ").append(exactNumber(s.s22)).append(" 0\n");
     for (double frequency : frequencies)
         text += exactNumber(frequency) + data;
     return text;

@@ -68,7 +68,9 @@ Result<StepTargets> parseStepTargets(std::string_view text)
                 return EngineError{
                     quotedForMessage(criterion) + " is not a step target such as step=+-0.3 or step=+-0.2+2%"};
         } else {
-            others += (others.empty() ? "" : ",") + std::string(criterion);
+            if (!others.empty())
+                others += ',';
+            others += criterion;
         }
         if (comma == std::string_view::npos)
             break;
