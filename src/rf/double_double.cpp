@@ -1,0 +1,62 @@
+// The logarithm in double-double arithmetic. x = m 2^e with m within
+// [sqrt 1/2, sqrt 2), so log10 x = (e ln 2 + ln m) / ln 10, and
+// ln m = 2 atanh s = 2 s (1 + u / 3 + u^2 / 5 + u^3 / 7 + ...) for
+// s = (m - 1) / (m + 1) and u = s^2 < 0.0295. The terms beyond u / 3 are
+// less than 1e-3 of the sum and are worked out in double.
+
+#include "rf/double_double.hpp"
+
+#include <array>
+
+namespace velkaro::rf {
+
+namespace {
+
+// To 106 bits.
+constexpr DoubleDouble naturalLogOf2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
+constexpr DoubleDouble log10OfE{0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};
+constexpr DoubleDouble third{0x1.5555555555555p-2, 0x1.5555555555555p-56};
+
+// 1 / (2k + 5) for the powers u^k beyond the second: with u < 0.0295, the
+// first term left out is below 1e-18 of the sum's tail.
+constexpr int tailTerms = 11;
+constexpr std::array<double, tailTerms> tailCoefficients()
+{
+    std::array<double, tailTerms> coefficients{};
+    for (int k = 0; k < tailTerms; ++k)
+        coefficients[k] = 1.0 / (2 * k + 5);
+    return coefficients;
+}
+constexpr std::array<double, tailTerms> tail = tailCoefficients();
+
+// 1 / 5 + u / 7 + u^2 / 9 + ...
+double seriesTail(double u)
+{
+    double sum = tail[tailTerms - 1];
+    for (int k = tailTerms - 2; k >= 0; --k)
+        sum = sum * u + tail[k];
+    return sum;
+}
+
+constexpr double rootHalf = 0x1.6a09e667f3bcdp-1;
+
+} // namespace
+
+DoubleDouble log10(DoubleDouble x)
+{
+    int exponent = 0;
+    std::frexp(x.hi, &exponent);
+    DoubleDouble m{std::ldexp(x.hi, -exponent), std::ldexp(x.lo, -exponent)};
+    if (m.hi < rootHalf) {
+        m = scaledBy(m, 2);
+        --exponent;
+    }
+    const DoubleDouble s = (m - 1.0) / (m + 1.0);
+    const DoubleDouble u = s * s;
+    const DoubleDouble beyondOne = u * (third + u.hi * seriesTail(u.hi));
+    const DoubleDouble twiceS = scaledBy(s, 2);
+    const DoubleDouble naturalLogOfM = twiceS + twiceS * beyondOne;
+    return (naturalLogOf2 * static_cast<double>(exponent) + naturalLogOfM) * log10OfE;
+}
+
+} // namespace velkaro::rf
