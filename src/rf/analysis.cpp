@@ -215,14 +215,16 @@ Result<Operation> operate(const Pad& pad, Direction direction, double availableW
     Operation operation;
     const Volts referenceVolts = solution.volts[reference];
     for (std::size_t node = 0; node < pad.nodeNames.size(); ++node)
-        operation.nodeVolts.push_back(static_cast<double>((solution.volts[node] - referenceVolts) / source * openVolts));
+        operation.nodeVolts.push_back(
+            static_cast<double>((solution.volts[node] - referenceVolts) / source * openVolts));
     for (const Resistor& resistor : pad.resistors) {
         const bool conducts = resistor.ohm > 0 && resistor.ohm < open;
         operation.resistorWatts.push_back(
             conducts ? wattsIn(solution.volts[resistor.from] - solution.volts[resistor.to], resistor.ohm) : 0.0);
     }
     const Volts portVolts = solution.across(sourcePort);
-    operation.sourceWatts = static_cast<double>(portVolts * (source - portVolts) / exact::twoProduct(source, source) * fourWatts);
+    operation.sourceWatts =
+        static_cast<double>(portVolts * (source - portVolts) / exact::twoProduct(source, source) * fourWatts);
     operation.loadWatts = wattsIn(solution.across(loadPort), loadOhm);
     return operation;
 }

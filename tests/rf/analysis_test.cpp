@@ -31,7 +31,10 @@ double parallel(double a, double b) { return a * b / (a + b); }
 
 // -20 log10 |(Ri - Ro) / (Ri + Ro)|, as 1 less 2 min(Ri, Ro) / (Ri + Ro) so that a
 // port far from its termination, whose reflection is near 1, keeps its digits.
-double returnLoss(double ri, double ro) { return -20 * std::log1p(-2 * std::fmin(ri, ro) / (ri + ro)) / std::log(10.0); }
+double returnLoss(double ri, double ro)
+{
+    return -20 * std::log1p(-2 * std::fmin(ri, ro) / (ri + ro)) / std::log(10.0);
+}
 
 Pad padOf(PadType type, double ro1, double ro2, std::vector<double> ohms)
 {
