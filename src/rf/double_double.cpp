@@ -7,6 +7,9 @@
 #include "rf/double_double.hpp"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 namespace velkaro::rf {
 
@@ -38,18 +41,41 @@ double seriesTail(double u)
     return sum;
 }
 
-constexpr double rootHalf = 0x1.6a09e667f3bcdp-1;
+constexpr double rootTwo = 0x1.6a09e667f3bcdp+0;
+
+constexpr int significandBits = std::numeric_limits<double>::digits - 1;
+constexpr int exponentBias = std::numeric_limits<double>::max_exponent - 1;
+
+// 2^k for a k of a normal double's exponents, from its bits.
+double powerOfTwo(int k)
+{
+    return std::bit_cast<double>(static_cast<std::uint64_t>(k + exponentBias) << significandBits);
+}
 
 } // namespace
 
 DoubleDouble log10(DoubleDouble x)
 {
+    // The ends of double's range are first brought nearer 1, so that 2^-e
+    // is a normal double.
+    constexpr double nearer = 0x1p600;
+    constexpr int nearerExponent = 600;
     int exponent = 0;
-    std::frexp(x.hi, &exponent);
-    DoubleDouble m{std::ldexp(x.hi, -exponent), std::ldexp(x.lo, -exponent)};
-    if (m.hi < rootHalf) {
-        m = scaledBy(m, 2);
-        --exponent;
+    if (x.hi < std::numeric_limits<double>::min()) {
+        x = scaledBy(x, nearer);
+        exponent = -nearerExponent;
+    } else if (x.hi > 1 / std::numeric_limits<double>::min()) {
+        x = scaledBy(x, 1 / nearer);
+        exponent = nearerExponent;
+    }
+    // m 2^e with m within [1, 2), from the bits of x's high part.
+    const auto bits = std::bit_cast<std::uint64_t>(x.hi);
+    const int biasedExponent = static_cast<int>(bits >> significandBits);
+    exponent += biasedExponent - exponentBias;
+    DoubleDouble m = scaledBy(x, powerOfTwo(-(biasedExponent - exponentBias)));
+    if (m.hi > rootTwo) {
+        m = scaledBy(m, 0.5);
+        ++exponent;
     }
     const DoubleDouble s = (m - 1.0) / (m + 1.0);
     const DoubleDouble u = s * s;

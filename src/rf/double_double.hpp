@@ -57,14 +57,14 @@ inline void split(double a, double& high, double& low)
     constexpr double largestSplit = 0x1p995;
     constexpr double shrink = 0x1p-28;
     constexpr double grow = 0x1p28;
-    if (std::fabs(a) > largestSplit) {
-        split(a * shrink, high, low);
-        high *= grow;
-        low *= grow;
-        return;
+    if (std::fabs(a) > largestSplit) [[unlikely]] {
+        const double small = a * shrink;
+        const double scaled = splitter * small;
+        high = (scaled - (scaled - small)) * grow;
+    } else {
+        const double scaled = splitter * a;
+        high = scaled - (scaled - a);
     }
-    const double scaled = splitter * a;
-    high = scaled - (scaled - a);
     low = a - high;
 }
 
@@ -134,6 +134,21 @@ inline DoubleDouble operator/(DoubleDouble x, DoubleDouble y)
 }
 
 inline DoubleDouble operator/(double x, DoubleDouble y) { return DoubleDouble{x} / y; }
+
+// 1 / y, with one division where x / y takes two.
+inline DoubleDouble reciprocal(double y)
+{
+    const double quotient = 1 / y;
+    const DoubleDouble back = exact::twoProduct(quotient, y);
+    return exact::fastTwoSum(quotient, ((1 - back.hi) - back.lo) * quotient);
+}
+
+inline DoubleDouble reciprocal(DoubleDouble y)
+{
+    const double quotient = 1 / y.hi;
+    const DoubleDouble back = y * quotient;
+    return exact::fastTwoSum(quotient, ((1 - back.hi) - back.lo) * quotient);
+}
 
 inline DoubleDouble& operator+=(DoubleDouble& x, DoubleDouble y) { return x = x + y; }
 inline DoubleDouble& operator-=(DoubleDouble& x, DoubleDouble y) { return x = x - y; }

@@ -56,7 +56,7 @@ private:
 bool conducts(double ohm) { return ohm > 0 && ohm < open; }
 
 // In units of 1 / ohmUnit siemens.
-Siemens conductance(double ohm, double ohmUnit) { return DoubleDouble{1} / (ohm / ohmUnit); }
+Siemens conductance(double ohm, double ohmUnit) { return reciprocal(ohm / ohmUnit); }
 
 // Two drives, one at each port, are all any use here needs.
 constexpr int maximumDrives = 2;
@@ -111,7 +111,7 @@ struct Network {
     {
         std::array<Siemens, maximumNodes> inversePivot;
         for (int k = 0; k < size; ++k) {
-            inversePivot[k] = 1 / diagonal(k, k + 1);
+            inversePivot[k] = reciprocal(diagonal(k, k + 1));
             for (int i = k + 1; i < size; ++i) {
                 if (between[i][k].hi == 0)
                     continue;
