@@ -9,12 +9,13 @@
 // current driven in at one node and out at the reference then makes every
 // potential positive and every step adds positive numbers: nothing cancels,
 // and a 120 dB pad's microvolts keep their digits as its volts do. The
-// arithmetic is long double so that a balanced pad, whose port 2 voltage is
-// the difference of two node potentials, keeps them too.
+// arithmetic is double-double so that a balanced pad, whose port 2 voltage
+// is the difference of two node potentials, keeps them too.
 
 #include "rf/nodal_solution.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <string>
 
@@ -22,7 +23,7 @@ namespace velkaro::rf {
 
 namespace {
 
-using Siemens = long double;
+using Siemens = DoubleDouble;
 
 // Nodes joined by shorts or by conducting paths, with the smallest node of
 // each set as its representative.
@@ -53,6 +54,9 @@ private:
 };
 
 bool conducts(double ohm) { return ohm > 0 && ohm < open; }
+
+// In units of 1 / ohmUnit siemens.
+Siemens conductance(double ohm, double ohmUnit) { return reciprocal(ohm / ohmUnit); }
 
 // Two drives, one at each port, are all any use here needs.
 constexpr int maximumDrives = 2;
@@ -107,16 +111,18 @@ struct Network {
     {
         std::array<Siemens, maximumNodes> inversePivot;
         for (int k = 0; k < size; ++k) {
-            inversePivot[k] = 1 / diagonal(k, k + 1);
+            inversePivot[k] = reciprocal(diagonal(k, k + 1));
             for (int i = k + 1; i < size; ++i) {
-                const Siemens share = between[i][k] * inversePivot[k];
-                if (share == 0)
+                if (between[i][k].hi == 0)
                     continue;
-                toReference[i] += share * toReference[k];
+                const Siemens share = between[i][k] * inversePivot[k];
+                if (toReference[k].hi != 0)
+                    toReference[i] += share * toReference[k];
                 for (int d = 0; d < driveCount; ++d)
-                    injected[d][i] += share * injected[d][k];
+                    if (injected[d][k].hi != 0)
+                        injected[d][i] += share * injected[d][k];
                 for (int j = k + 1; j < size; ++j)
-                    if (j != i)
+                    if (j != i && between[k][j].hi != 0)
                         between[i][j] += share * between[k][j];
             }
         }
@@ -124,7 +130,8 @@ struct Network {
             for (int k = size - 1; k >= 0; --k) {
                 Volts sum = injected[d][k];
                 for (int j = k + 1; j < size; ++j)
-                    sum += between[k][j] * volts[d][j];
+                    if (between[k][j].hi != 0)
+                        sum += between[k][j] * volts[d][j];
                 volts[d][k] = sum * inversePivot[k];
             }
         }
@@ -152,8 +159,10 @@ std::optional<EngineError> circuitProblem(const Pad& pad)
     return std::nullopt;
 }
 
+double ohmUnitNear(double ohm1, double ohm2) { return std::ldexp(1.0, (std::ilogb(ohm1) + std::ilogb(ohm2)) / 2); }
+
 void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Drive* drives, int driveCount,
-                 NodeVolts* solutions)
+                 double ohmUnit, NodeVolts* solutions)
 {
     const int nodeCount = static_cast<int>(pad.nodeNames.size());
 
@@ -200,10 +209,10 @@ void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Dri
     network.clear();
     for (const Resistor& resistor : pad.resistors)
         if (conducts(resistor.ohm))
-            network.connect(unknownOf[resistor.from], unknownOf[resistor.to], 1 / static_cast<Siemens>(resistor.ohm));
+            network.connect(unknownOf[resistor.from], unknownOf[resistor.to], conductance(resistor.ohm, ohmUnit));
     for (int i = 0; i < loadCount; ++i)
         network.connect(unknownOf[loads[i].port.plus], unknownOf[loads[i].port.minus],
-                        1 / static_cast<Siemens>(loads[i].ohm));
+                        conductance(loads[i].ohm, ohmUnit));
     for (int d = 0; d < driveCount; ++d) {
         if (const int entry = unknownOf[drives[d].port.plus]; entry >= 0)
             network.injected[d][entry] += drives[d].amperes;

@@ -4,6 +4,7 @@
 // resistance) and currents driven into its ports. Any topology of resistors
 // between numbered nodes goes through here; no type has algebra of its own.
 
+#include "rf/double_double.hpp"
 #include "rf/pad.hpp"
 
 #include <array>
@@ -14,7 +15,9 @@ namespace velkaro::rf {
 // Enough for every type here and room for more; a pad with more nodes is refused.
 inline constexpr int maximumNodes = 8;
 
-using Volts = long double;
+// Node potentials in double-double arithmetic, the same to the last bit on
+// every platform.
+using Volts = DoubleDouble;
 
 // A resistor across a port from outside the pad.
 struct PortLoad {
@@ -38,10 +41,17 @@ struct NodeVolts {
 // resistance that is negative or not a number), or nothing.
 std::optional<EngineError> circuitProblem(const Pad& pad);
 
+// A power of two near the geometric mean of two resistances: with every
+// resistance of a circuit taken in this unit, its numbers sit near 1, and a
+// circuit of 1e300 ohm is worked out as the same circuit of 1 ohm would be.
+double ohmUnitNear(double ohm1, double ohm2);
+
 // The node potentials for each drive on its own, the loads in place (one
-// elimination serves them all). Each driven port must carry a load. The pad
-// must have passed circuitProblem.
+// elimination serves them all), with every resistance taken in units of
+// ohmUnit (a power of two, so that this changes no digit): the potentials
+// are in units of ohmUnit volts per ampere driven. Each driven port must
+// carry a load. The pad must have passed circuitProblem.
 void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Drive* drives, int driveCount,
-                 NodeVolts* solutions);
+                 double ohmUnit, NodeVolts* solutions);
 
 } // namespace velkaro::rf

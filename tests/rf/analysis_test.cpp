@@ -19,7 +19,7 @@ namespace {
 
 // The port resistances come from the terminated pad's transfer resistances,
 // Ri = Z Ro / (Ro - Z): a port far from its termination (1.2 Mohm at 1 ohm)
-// gives up a few digits of the long double solution.
+// gives up a few digits of the formulas worked out here in double.
 constexpr double closeRelative = 1e-13;
 
 void expectClose(double actual, double expected, double relative = closeRelative)
@@ -29,7 +29,12 @@ void expectClose(double actual, double expected, double relative = closeRelative
 
 double parallel(double a, double b) { return a * b / (a + b); }
 
-double returnLoss(double ri, double ro) { return -20 * std::log10(std::fabs((ri - ro) / (ri + ro))); }
+// -20 log10 |(Ri - Ro) / (Ri + Ro)|, as 1 less 2 min(Ri, Ro) / (Ri + Ro) so that a
+// port far from its termination, whose reflection is near 1, keeps its digits.
+double returnLoss(double ri, double ro)
+{
+    return -20 * std::log1p(-2 * std::fmin(ri, ro) / (ri + ro)) / std::log(10.0);
+}
 
 Pad padOf(PadType type, double ro1, double ro2, std::vector<double> ohms)
 {

@@ -232,15 +232,10 @@ async function blobBytes(page, selector) {
 const downloadLinks = [links[0], 'ro1=50&ro2=50&loss=6&type=h&frequencies=1MHz:1GHz:11&touchstone-version=2&reference=75'];
 
 async function downloadsAreTheCommandLinesFiles(browser) {
-  const lastPlaceOnly = [];
-  for (const link of downloadLinks) await downloadsOfLink(browser, link, lastPlaceOnly);
-  if (lastPlaceOnly.length > 0) {
-    console.log(`note: downloads whose only differences are numbers in their last place, from the engine's long double ` +
-      `(80 bits here, 128 in WebAssembly): ${lastPlaceOnly.join('; ')}`);
-  }
+  for (const link of downloadLinks) await downloadsOfLink(browser, link);
 }
 
-async function downloadsOfLink(browser, link, lastPlaceOnly) {
+async function downloadsOfLink(browser, link) {
   const page = await openDesigner(browser, link);
   const buttons = await page.evaluate(`[...document.querySelectorAll('#downloads button')].map((button) => button.textContent)`);
   check(buttons.length >= 6, `the downloads are only ${buttons.join(', ')}`);
@@ -278,41 +273,11 @@ async function downloadsOfLink(browser, link, lastPlaceOnly) {
       const wanted = expected.get(file.name);
       check(wanted, `${label}: velkaro writes no ${file.name}`);
       const got = Buffer.from(file.base64, 'base64');
-      if (got.equals(wanted)) continue;
-      const numbers = differsInTheLastPlaceOnly(got, wanted);
-      if (numbers) lastPlaceOnly.push(`${file.name}, ${numbers} of its numbers`);
-      else different.push(`${file.name} (${firstDifference(got, wanted)})`);
+      if (!got.equals(wanted)) different.push(`${file.name} (${firstDifference(got, wanted)})`);
     }
   }
   await page.send('Page.close');
   check(different.length === 0, `#${link}: downloads that differ from velkaro's files: ${different.join('; ')}`);
-}
-
-// The doubles of the two texts' numbers differ by at most this many units
-// in the last place, and nothing else differs.
-const mostUnitsInTheLastPlace = 8;
-
-function unitsInTheLastPlace(a, b) {
-  const view = new DataView(new ArrayBuffer(16));
-  view.setFloat64(0, a);
-  view.setFloat64(8, b);
-  return Math.abs(Number(view.getBigInt64(0) - view.getBigInt64(8)));
-}
-
-function differsInTheLastPlaceOnly(got, wanted) {
-  const number = /-?\d+(?:\.\d+)?(?:e[-+]?\d+)?/g;
-  const gotText = got.toString('utf8');
-  const wantedText = wanted.toString('utf8');
-  if (gotText.replace(number, '#') !== wantedText.replace(number, '#')) return false;
-  const gotNumbers = gotText.match(number) || [];
-  const wantedNumbers = wantedText.match(number) || [];
-  let differing = 0;
-  for (let i = 0; i < gotNumbers.length; ++i) {
-    if (gotNumbers[i] === wantedNumbers[i]) continue;
-    if (unitsInTheLastPlace(Number(gotNumbers[i]), Number(wantedNumbers[i])) > mostUnitsInTheLastPlace) return false;
-    ++differing;
-  }
-  return differing;
 }
 
 function firstDifference(got, wanted) {
