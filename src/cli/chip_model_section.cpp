@@ -291,6 +291,7 @@ public:
     }
 
     bool takesStandardOutput() const override { return false; }
+    bool keepsEachNetworkForTheRun() const override { return true; }
     void writeFilesThrough(files::FileWriter& files) override { files_ = &files; }
     void start(OutputSink& standardOutput) override { standardOutput_ = &standardOutput; }
 

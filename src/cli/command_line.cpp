@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace velkaro::cli {
@@ -153,11 +154,15 @@ std::string firstUnexpectedWord(const CLI::App& program, const std::vector<std::
 //   (`design ... analyse t 1 2 3` says "--ro1 is required").
 // - `--ro1=` with nothing after it takes the next word as its value.
 // - `--version` is taken with a subcommand and silently ignored.
+// Two of its messages are in words of its own, not the program's: an option
+// given twice ("At Most 1 required but received 2") and an option last with
+// no value ("1 required FILE missing"); those are refused here as well.
 std::optional<Refusal> wordsCli11Mishandles(const CLI::App& program, const std::vector<std::string>& arguments)
 {
     const CLI::App* command = nullptr;
     bool endOfOptions = false;
     bool versionAsked = false;
+    std::set<const CLI::Option*> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         if (isSubcommandName(program, word)) {
@@ -185,6 +190,13 @@ std::optional<Refusal> wordsCli11Mishandles(const CLI::App& program, const std::
             if (!option)
                 continue;
             versionAsked = versionAsked || (!command && name == "--version");
+            if (command && option->get_items_expected_min() > 0) {
+                const bool once = option->get_multi_option_policy() == CLI::MultiOptionPolicy::Throw;
+                if (!given.insert(option).second && once)
+                    return Refusal{name + ": given more than once", false};
+                if (equals == std::string::npos && i + 1 == arguments.size())
+                    return Refusal{name + ": a value is missing", false};
+            }
             if (equals != std::string::npos) {
                 if (command && equals + 1 == word.size())
                     return Refusal{name + ": a value is missing after \"=\"", false};

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 namespace velkaro::cli {
 
@@ -99,6 +100,18 @@ private:
     OutputSink& standardOutput_;
     std::unique_ptr<files::FileBeingWritten> file_;
 };
+
+// Every option of the command, its option groups' among them, that names a
+// file to write: the exports' own, and those of the sections that write files
+// of their own (a chip model's response and plot).
+void collectFileOptions(const CLI::App& command, std::vector<const CLI::Option*>& files)
+{
+    for (const CLI::Option* option : command.get_options())
+        if (option->get_type_name() == "FILE")
+            files.push_back(option);
+    for (const CLI::App* group : command.get_subcommands([](const CLI::App* app) { return app->get_name().empty(); }))
+        collectFileOptions(*group, files);
+}
 
 } // namespace
 
@@ -219,21 +232,32 @@ void Exports::addOptions(CLI::App& command)
 
 void Exports::refuseWhatCannotBeWritten(const CLI::App& command) const
 {
+    std::vector<const CLI::Option*> files;
+    for (const FileOption& file : fileOptions_)
+        files.push_back(file.option);
+    collectFileOptions(command, files);
+    std::set<const CLI::Option*> checked;
     std::set<std::filesystem::path> written;
-    for (const auto [option, onePadAFile] : fileOptions_) {
-        if (option->count() == 0)
+    for (const CLI::Option* option : files) {
+        if (option->count() == 0 || !checked.insert(option).second)
             continue;
         const std::string name = option->results().back();
         if (name.empty())
             throw CLI::ValidationError(option->get_name(), "needs a file name");
+        const auto own = std::find_if(fileOptions_.begin(), fileOptions_.end(),
+            [option](const FileOption& file) { return file.option == option; });
+        const bool takesStandardOutput = own != fileOptions_.end() && !own->onePadAFile;
         if (name == standardOutputName) {
-            if (onePadAFile)
-                throw CLI::ValidationError(option->get_name(), "writes one file per pad and needs a file name, not -");
-            continue;
+            if (takesStandardOutput)
+                continue;
+            throw CLI::ValidationError(option->get_name(),
+                own == fileOptions_.end() ? "needs a file name, not -"
+                                          : "writes one file per pad and needs a file name, not -");
         }
         if (files_.isStandardStream(name))
             throw CLI::ValidationError(option->get_name(),
-                "\"" + name + "\" is where the program's own output goes; give - for standard output");
+                "\"" + name + "\" is where the program's own output goes" +
+                    (takesStandardOutput ? "; give - for standard output" : ""));
         if (!written.insert(std::filesystem::path(name).lexically_normal()).second)
             throw CLI::ValidationError(option->get_name(), "\"" + name + "\" is the file of another export too");
     }

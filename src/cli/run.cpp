@@ -90,7 +90,7 @@ SweepBlock Run::newBlock() const { return SweepBlock(sections_, *printer_, obser
 bool Run::blocksMayRunAtOnce() const
 {
     for (const Section* section : sections_)
-        if (section->usesEveryCore())
+        if (section->usesEveryCore() || section->keepsEachNetworkForTheRun())
             return false;
     return true;
 }

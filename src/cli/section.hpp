@@ -44,6 +44,11 @@ public:
     // Whether its work for one network already spreads over every core, so
     // that a sweep's networks are better made one after another.
     virtual bool usesEveryCore() const { return false; }
+
+    // Whether it keeps what compute() worked out for the network that comes
+    // next to the run's observers, so that each network must be worked out
+    // and observed in turn, never in blocks on several threads.
+    virtual bool keepsEachNetworkForTheRun() const { return false; }
 };
 
 // What the whole run is told, beside the sections' own options.

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -116,17 +117,31 @@ void inBlocksOnThreads(std::size_t items, std::size_t blockSize, unsigned thread
         for (std::thread& maker : makers)
             maker.join();
     };
-    for (unsigned i = 0; i < threads; ++i)
-        makers.emplace_back([&] {
-            while (const std::optional<std::size_t> index = inHand.nextToMake()) {
-                const std::size_t first = *index * blockSize;
-                try {
-                    inHand.put(*index, make(first, std::min(blockSize, items - first)), nullptr);
-                } catch (...) {
-                    inHand.put(*index, std::nullopt, std::current_exception());
+    // The blocks are the same whichever thread makes them, so a thread the
+    // system cannot start (at its limit of threads or of memory) leaves them
+    // to the makers already running, or, with none running, to this thread.
+    makers.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+        try {
+            makers.emplace_back([&] {
+                while (const std::optional<std::size_t> index = inHand.nextToMake()) {
+                    const std::size_t first = *index * blockSize;
+                    try {
+                        inHand.put(*index, make(first, std::min(blockSize, items - first)), nullptr);
+                    } catch (...) {
+                        inHand.put(*index, std::nullopt, std::current_exception());
+                    }
                 }
-            }
-        });
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (makers.empty()) {
+        for (std::size_t first = 0; first < items; first += blockSize)
+            take(make(first, std::min(blockSize, items - first)));
+        return;
+    }
     try {
         for (std::size_t i = 0; i < blocks; ++i)
             take(inHand.take());

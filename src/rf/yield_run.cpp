@@ -9,8 +9,11 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace velkaro::rf {
@@ -187,16 +190,38 @@ std::vector<Worker> overAllBlocks(std::uint64_t builds, unsigned threads, const 
     unsigned used = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks));
     std::vector<Worker> workers(used, blank);
     std::atomic<std::uint64_t> next{0};
+    // A failure on any thread (memory running out) stops every thread and is
+    // thrown here once all have ended, as it would be on one thread.
+    std::mutex failureGuard;
+    std::exception_ptr failure;
     auto run = [&](Worker& worker) {
-        for (std::uint64_t block; (block = next.fetch_add(1)) < blocks;)
-            work(block, std::min(buildsPerBlock, builds - block * buildsPerBlock), worker);
+        try {
+            for (std::uint64_t block; (block = next.fetch_add(1)) < blocks;)
+                work(block, std::min(buildsPerBlock, builds - block * buildsPerBlock), worker);
+        } catch (...) {
+            next = blocks;
+            std::lock_guard lock(failureGuard);
+            if (!failure)
+                failure = std::current_exception();
+        }
     };
+    // Every block gives the same figures on whichever thread draws it, so a
+    // thread the system cannot start (at its limit of threads or of memory)
+    // leaves its blocks to the threads already running.
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < used; ++t)
-        pool.emplace_back(run, std::ref(workers[t]));
+    pool.reserve(used);
+    for (unsigned t = 1; t < used; ++t) {
+        try {
+            pool.emplace_back(run, std::ref(workers[t]));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     run(workers[0]);
     for (std::thread& thread : pool)
         thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return workers;
 }
 

@@ -48,6 +48,42 @@ class TheYieldRunsMemory(unittest.TestCase):
         self.assertLess(peak, self.BOUND_KB)
 
 
+def sanitized():
+    with open(VELKARO, "rb") as program:
+        return b"__asan_init" in program.read()
+
+
+class ThreadsTheSystemCannotStart(unittest.TestCase):
+    """A thread the system refuses leaves its share to the others, or to the
+    program's own thread, and the output is the same."""
+
+    MEGABYTE = 1 << 20
+    # Each thread reserves a stack of this size, so that the limit on memory
+    # is met after a known number of threads.
+    STACK = 512 * MEGABYTE
+    RUNS = (["analyse", "t", "10", "20", "30", "--ro1", "50", "--ro2", "50", "--tolerance", "1%", "--yield", "1e6"],
+            ["design", "--ro1", "50", "--ro2", "50", "--loss", "1:100:0.02", "--type", "t,pi"])
+
+    def limited(self, arguments, memory):
+        def limits():
+            resource.setrlimit(resource.RLIMIT_STACK, (self.STACK, self.STACK))
+            resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
+        return subprocess.run([VELKARO, *arguments, "--threads", "4", "--format", "json"], capture_output=True,
+                              text=True, timeout=300, preexec_fn=limits)
+
+    def test_a_run_is_made_whatever_threads_start(self):
+        if sanitized():
+            self.skipTest("a sanitized program needs memory without limit")
+        for arguments in self.RUNS:
+            alone = run(*arguments, "--threads", "1", "--format", "json")
+            for started in (0, 1):
+                memory = (started * self.STACK) + 300 * self.MEGABYTE
+                with self.subTest(run=arguments[0], threads_started=started):
+                    result = self.limited(arguments, memory)
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    self.assertEqual(result.stdout, alone.stdout)
+
+
 class DesignsAtTheEndsOfTheRange(unittest.TestCase):
     """A design is the pad asked for, matched at its loss, wherever a double
     holds its arms with all their digits, and status 1 where it does not."""

@@ -45,6 +45,10 @@ def design(*more):
     return ["design", "--ro1", "75", "--ro2", "50", "--loss", "10", *more]
 
 
+def modelled(*more):
+    return design("--chip", "0402", "--frequencies", "1GHz:2GHz:3", *more)
+
+
 def check_the_done_command(velkaro, scratch):
     case = "the example of the README"
     done = run(velkaro, design("--series", "E96", "--spice", "-", "--touchstone", "pad.s2p", "--svg", "pad.svg"),
@@ -160,6 +164,13 @@ def check_what_cannot_be_written(velkaro, scratch):
         ("frequencies without a Touchstone file", design("--frequencies", "1MHz"), "--frequencies", "--touchstone"),
         ("frequencies too close to tell apart", design("--touchstone", "x.s2p", "--frequencies",
                                                        "1:1.0000000000000002:3"), "--frequencies", "apart"),
+        # A chip model's response and plot are files of the run as the exports are.
+        ("an empty plot name", modelled("--plot", ""), "--plot", "file name"),
+        ("a response to -, which is no file", modelled("--response", "-"), "--response", "file name"),
+        ("a plot and a schematic to one file", modelled("--svg", "same.out", "--plot", "same.out"), "--plot",
+         "same.out"),
+        ("a response and a plot to one file", modelled("--response", "same.out", "--plot", "./same.out"), "--plot",
+         "same.out"),
     ]
     for case, arguments, *words in refusals:
         expect_refusal(case, run(velkaro, arguments, scratch), USAGE_ERROR, *words)
@@ -171,12 +182,13 @@ def check_what_cannot_be_written(velkaro, scratch):
     log = os.path.join(scratch, "log.txt")
     with open(log, "w") as stream:
         stream.write("earlier lines\n")
-    for case, name, stream_name in [("/dev/stdout into a file", "/dev/stdout", "stdout"),
-                                    ("the file standard output goes to", log, "stdout"),
-                                    ("/dev/stderr into a file", "/dev/stderr", "stderr")]:
+    for case, option, name, stream_name in [("/dev/stdout into a file", "--spice", "/dev/stdout", "stdout"),
+                                            ("the file standard output goes to", "--spice", log, "stdout"),
+                                            ("/dev/stderr into a file", "--spice", "/dev/stderr", "stderr"),
+                                            ("a response to /dev/stdout", "--response", "/dev/stdout", "stdout")]:
         with open(log, "a") as stream:
             other = subprocess.DEVNULL if stream_name == "stderr" else subprocess.PIPE
-            done = subprocess.run([velkaro, *design("--spice", name)], cwd=scratch, text=True,
+            done = subprocess.run([velkaro, *modelled(option, name)], cwd=scratch, text=True,
                                   stdout=stream if stream_name == "stdout" else other,
                                   stderr=stream if stream_name == "stderr" else other)
         if done.returncode != USAGE_ERROR:

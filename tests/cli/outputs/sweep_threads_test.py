@@ -19,9 +19,10 @@ SWEEPS = [
     ["design", "--ro1", "50", "--ro2", "50", "--loss", "0.5:100:0.5", "--type", "all",
      "--series", "E24", "--power", "1W", "--tolerance", "1%"],
     ["design", "--ro1", "600", "--ro2", "50", "--loss", "min,30:40:0.02", "--type", "t,pi"],
-    # A chip model, whose section also watches the run.
-    ["design", "--ro1", "50", "--ro2", "50", "--loss", "1:40:0.2", "--type", "t,pi", "--chip", "0603",
-     "--frequencies", "1MHz:6GHz:11"],
+    # A chip model, whose section also watches the run and writes the
+    # response of each network as it comes.
+    ["design", "--ro1", "50", "--ro2", "50", "--loss", "1:60:0.2", "--type", "t,pi", "--chip", "0603",
+     "--frequencies", "1MHz:6GHz:11", "--response", "response.csv"],
 ]
 THREADS = ["1", "2", "7"]
 
