@@ -51,10 +51,10 @@ void addFormatOption(CLI::App& command, Format& format)
         ->check(readingInto(format, readFormat, ""));
 }
 
-void addThreadsOption(CLI::App& command, unsigned& threads)
+void addThreadsOption(CLI::App& command, unsigned& threads, const std::string& work)
 {
     command.add_option("--threads")
-        ->description("threads for a sweep and a yield run (default: one per core); any number gives the same output")
+        ->description("threads for " + work + " (default: one per core); any number gives the same output")
         ->type_name("N")
         ->check(readingInto(threads, readThreadCount, ""));
 }

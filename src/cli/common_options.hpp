@@ -19,8 +19,9 @@ struct Terminations {
 
 void addTerminationOptions(CLI::App& command, Terminations& terminations);
 void addFormatOption(CLI::App& command, Format& format);
-// --threads: how many threads a sweep and a yield run use (0, the default, for one per core).
-void addThreadsOption(CLI::App& command, unsigned& threads);
+// --threads: how many threads the subcommand's `work` ("a yield run") uses
+// (0, the default, for one per core).
+void addThreadsOption(CLI::App& command, unsigned& threads, const std::string& work);
 
 // A CLI11 check that reads the word with `reader` into `target`, or refuses
 // it with the reader's message.

@@ -106,7 +106,7 @@ public:
                           ->type_name("TYPES")
                           ->check(readingInto(types_, readTypes, ""));
         addFormatOption(command_, format_);
-        addThreadsOption(command_, settings_.threads);
+        addThreadsOption(command_, settings_.threads, "a sweep and a yield run");
         command_.footer(designDetails);
         sections_ = addSections(command_, settings_);
         exports_.addOptions(command_);
