@@ -26,6 +26,9 @@ namespace velkaro::cli {
 
 namespace {
 
+// As design's yield run: the seed when none is given.
+constexpr std::uint64_t defaultSeed = 1;
+
 constexpr const char* stepDescription =
     "Designs a switched step attenuator between equal terminations Ro: a matched pad for each section,\n"
     "switched in or bypassed, and analyses every state as the cascade it is.";
@@ -183,9 +186,40 @@ public:
             ->description("what every state aims at (default: rl>=30,loss=+-0.1)")
             ->type_name("CRITERIA")
             ->check(readingInto(targets_, readStepTargets, ""));
-        command_.add_option("--power", power_, "the power available at port 1 (30dBm, 1W ...)")
-            ->type_name("POWER")
-            ->check(CLI::Validator([](std::string& word) { return powerProblem(word).value_or(std::string()); }, ""));
+        tolerance_ = command_.add_option("--tolerance")
+                         ->description("tolerance of every part, as 1%: the worst case of every state")
+                         ->type_name("PCT")
+                         ->check(readingInto(toleranceFraction_, readTolerance, ""));
+        yield_ = command_.add_option("--yield")
+                     ->description("a Monte Carlo run of N builds within the tolerance, every state judged")
+                     ->type_name("N")
+                     ->needs(tolerance_)
+                     ->check(readingInto(yieldRequest_.builds, readBuildCount, ""));
+        command_.add_option("--seed")
+            ->description("the seed of the run (default 1): the same seed gives the same figures anywhere")
+            ->type_name("S")
+            ->needs(yield_)
+            ->check(readingInto(yieldRequest_.seed, readSeed, ""));
+        command_.add_option("--distribution")
+            ->description("how parts spread: uniform within the tolerance (the default), or gauss with the "
+                          "tolerance as 3 sigma")
+            ->type_name("uniform|gauss")
+            ->needs(yield_)
+            ->check(readingInto(yieldRequest_.distribution, readDistribution, ""));
+        CLI::Option* power = command_.add_option("--power", power_, "the power available at port 1 (30dBm, 1W ...)")
+                                 ->type_name("POWER")
+                                 ->check(CLI::Validator(
+                                     [](std::string& word) { return powerProblem(word).value_or(std::string()); }, ""));
+        command_.add_option("--rating")
+            ->description("the chip sizes to choose from, comma-separated (default: every size)")
+            ->type_name("SIZES")
+            ->needs(power)
+            ->check(readingInto(sizes_.allowed, readChipSizes, ""));
+        command_.add_option("--derate")
+            ->description("the share of its rated power a part may carry (default 50%)")
+            ->type_name("PCT")
+            ->needs(power)
+            ->check(readingInto(sizes_.derating, readDerating, ""));
         addFormatOption(command_, format_);
         command_.add_option("--spice", spicePath_, "subcircuits of every section and state (step_<code>)")
             ->type_name("FILE");
@@ -260,7 +294,8 @@ private:
         rf::Result<rf::StepAttenuator> ideal = rf::designStepAttenuator(ro_, switchOhm_, steps_, types);
         if (!ideal)
             return ideal.error();
-        StepReport report{*ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}};
+        StepReport report{
+            *ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}, {}, rf::defaultDerating, {}, {}, {}};
         if (chosenSeries) {
             rf::Result<rf::StepChoice> choice = rf::chooseStepValues(*ideal, targets_, *chosenSeries, parts_);
             if (!choice)
@@ -278,8 +313,44 @@ private:
                 return rf::EngineError{problem->message};
             report.availableWatts = std::get<double>(watts);
             report.powers = rf::stepPowers(report.built, *report.availableWatts);
+            report.derating = sizes_.derating;
+            for (std::size_t i = 0; i < report.powers.size(); ++i) {
+                const std::vector<rf::ArmBuild> arms = sectionArms(report, i);
+                report.sizes.emplace_back();
+                for (std::size_t r = 0; r < report.powers[i].size(); ++r)
+                    report.sizes.back().push_back(rf::stepPartSize(report.powers[i][r], arms[r], sizes_));
+            }
+        }
+        if (tolerance_->count() > 0) {
+            rf::Result<rf::StepWorstCase> worst = rf::stepWorstCase(report.built, targets_, toleranceFraction_);
+            if (!worst)
+                return worst.error();
+            report.worstCase = std::move(*worst);
+        }
+        if (yield_->count() > 0) {
+            rf::StepYieldRequest request = yieldRequest_;
+            request.tolerance = toleranceFraction_;
+            std::vector<std::vector<rf::ArmBuild>> arms;
+            for (std::size_t i = 0; i < report.built.sections.size(); ++i)
+                arms.push_back(sectionArms(report, i));
+            rf::Result<rf::StepYield> yield = rf::stepYield(report.built, arms, targets_, request);
+            if (!yield)
+                return yield.error();
+            report.yield = std::move(*yield);
+            report.distribution = request.distribution;
         }
         return report;
+    }
+
+    // How a section's resistors are built: their chosen parts, or each a single part of its value.
+    static std::vector<rf::ArmBuild> sectionArms(const StepReport& report, std::size_t section)
+    {
+        if (report.values)
+            return report.values->choice.chosen[section].arms;
+        std::vector<rf::ArmBuild> arms;
+        for (const rf::Resistor& resistor : report.built.sections[section].pad.resistors)
+            arms.push_back({rf::Connection::Single, resistor.ohm, 0});
+        return arms;
     }
 
     files::Problem writeFile(const std::string& path, const std::string& text) const
@@ -319,6 +390,11 @@ private:
     std::string touchstonePath_;
     std::string svgPath_;
     std::string power_;
+    rf::SizeChoice sizes_;
+    CLI::Option* tolerance_ = nullptr;
+    double toleranceFraction_ = 0;
+    CLI::Option* yield_ = nullptr;
+    rf::StepYieldRequest yieldRequest_{0, rf::Distribution::Uniform, 0, defaultSeed};
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "rf/step_attenuator.hpp"
 #include "rf/step_choice.hpp"
 #include "rf/step_power.hpp"
+#include "rf/step_tolerance.hpp"
 
 #include <optional>
 #include <string>
@@ -24,10 +25,15 @@ struct StepReport {
     rf::StepAttenuator ideal;
     rf::StepAttenuator built; // the ideal one when no series is given
     std::optional<StepValueChoice> values;
-    std::string targets;                                       // the criteria as text
-    rf::StepFigures figures;                                   // of the attenuator as built
-    std::optional<double> availableWatts;                      // with --power
-    std::vector<std::vector<rf::LargestResistorPower>> powers; // per section, per resistor, with --power
+    std::string targets;                                         // the criteria as text
+    rf::StepFigures figures;                                     // of the attenuator as built
+    std::optional<double> availableWatts;                        // with --power
+    std::vector<std::vector<rf::LargestResistorPower>> powers;   // per section, per resistor, with --power
+    std::vector<std::vector<std::optional<rf::ChipSize>>> sizes; // beside powers: nothing when no size carries it
+    double derating = rf::defaultDerating;
+    std::optional<rf::StepWorstCase> worstCase;                // with --tolerance
+    std::optional<rf::StepYield> yield;                        // with --yield
+    rf::Distribution distribution = rf::Distribution::Uniform; // of the yield run
 };
 
 // The state's code in binary, section 0 the rightmost digit: "00101".
