@@ -246,6 +246,15 @@ public:
                 " sections (give one, or one per section)");
             return usageError;
         }
+        if (yield_->count() > 0) {
+            const std::uint64_t most = rf::maxStepYieldAnalyses >> steps_.size();
+            if (yieldRequest_.builds > most) {
+                reportError("--yield: " + std::to_string(yieldRequest_.builds) + " builds of " +
+                    std::to_string(1u << steps_.size()) + " states are more than " +
+                    std::to_string(rf::maxStepYieldAnalyses) + " states analysed; at most " + std::to_string(most));
+                return usageError;
+            }
+        }
         rf::Result<StepReport> report = makeReport(asked);
         if (!report) {
             reportError("step: " + report.error().message);

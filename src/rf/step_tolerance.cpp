@@ -178,6 +178,10 @@ Result<StepYield> stepYield(const StepAttenuator& attenuator, const std::vector<
     if (arms.size() != attenuator.sections.size())
         return EngineError{"the parts of " + std::to_string(arms.size()) + " sections for " +
             std::to_string(attenuator.sections.size())};
+    if (request.builds > maxStepYieldBuilds(attenuator))
+        return EngineError{std::to_string(request.builds) + " builds of " + std::to_string(stateCount(attenuator)) +
+            " states are more than " + std::to_string(maxStepYieldAnalyses) + " states analysed; at most " +
+            std::to_string(maxStepYieldBuilds(attenuator)) + " builds"};
     const unsigned states = stateCount(attenuator);
     std::vector<double> nominals;
     for (unsigned code = 0; code < states; ++code)

@@ -60,6 +60,16 @@ std::uint64_t stepCornerCount(const StepAttenuator& attenuator);
 // `tolerance` is a fraction: 0.01 for 1 %.
 Result<StepWorstCase> stepWorstCase(const StepAttenuator& attenuator, const StepTargets& targets, double tolerance);
 
+// More states analysed than this over a yield run (builds times states) are
+// refused: about a minute on one core.
+inline constexpr std::uint64_t maxStepYieldAnalyses = 4'000'000'000;
+
+// The most builds a yield run of this attenuator takes.
+inline std::uint64_t maxStepYieldBuilds(const StepAttenuator& attenuator)
+{
+    return maxStepYieldAnalyses / stateCount(attenuator);
+}
+
 struct StepYieldRequest {
     double tolerance = 0;
     Distribution distribution = Distribution::Uniform;

@@ -47,6 +47,15 @@ BAD_INPUT = [
     (["--ro", "50", "--steps", "1", "--target", "step=+-x"], "--target"),
     (["--ro", "50", "--steps", "1", "--series", "E25"], "--series"),
     (["--ro", "50", "--steps", "1", "--power", "3parsec"], "--power"),
+    (["--ro", "50", "--steps", "1", "--tolerance", "100%"], "--tolerance"),
+    (["--ro", "50", "--steps", "1", "--yield", "100"], "--yield"),
+    (["--ro", "50", "--steps", "1", "--tolerance", "1%", "--yield", "0"], "--yield"),
+    (["--ro", "50", "--range", "0:31:1", "--tolerance", "1%", "--yield", "1e9"], "--yield"),
+    (["--ro", "50", "--steps", "1", "--tolerance", "1%", "--seed", "3"], "--seed"),
+    (["--ro", "50", "--steps", "1", "--tolerance", "1%", "--yield", "9", "--seed", "-1"], "--seed"),
+    (["--ro", "50", "--steps", "1", "--rating", "0402"], "--rating"),
+    (["--ro", "50", "--steps", "1", "--power", "1W", "--rating", "0403"], "--rating"),
+    (["--ro", "50", "--steps", "1", "--power", "1W", "--derate", "0"], "--derate"),
 ]
 
 
@@ -187,12 +196,82 @@ def check_power():
             check(0 < x["power_w"]["max"] < 1 and 0 <= x["power_w"]["code"] < 8, f"power of {x['name']}")
 
 
+def check_tolerance():
+    """The worst case holds the nominal state and is the nominal state at 0 %; the worst figures are those of
+    the states; the yield run repeats for its seed and agrees with the worst case; CSV and text carry both."""
+    arguments = ["--ro", "50", "--range", "0:15:1", "--series", "E24", "--switch-ohm", "0.7",
+                 "--target", "rl>=25,step=+-0.2"]
+    nominal = json.loads(run(*arguments, "--tolerance", "0", "--format", "json").stdout)
+    for state in nominal["states"]:
+        worst = state["worst_case"]
+        check(worst["relative_db"]["low"] == worst["relative_db"]["high"], f"0 %: one step in state {state['code']}")
+        check(abs(worst["relative_db"]["low"] - state["relative_db"]) < 1e-12, f"0 %: step of {state['code']}")
+        check(abs(worst["cost"] - state["cost"]) < 1e-12, f"0 %: cost of state {state['code']}")
+
+    spread = [*arguments, "--tolerance", "2%", "--yield", "3000", "--seed", "11"]
+    document = json.loads(run(*spread, "--format", "json").stdout)
+    builds = document["yield"]["builds"]
+    check(builds == 3000 and document["yield"]["seed"] == 11, "the yield's builds and seed")
+    for state in document["states"]:
+        worst = state["worst_case"]
+        check(worst["relative_db"]["low"] <= state["relative_db"] <= worst["relative_db"]["high"],
+              f"2 %: state {state['code']} holds its nominal step")
+        check(worst["cost"] >= state["cost"], f"2 %: the worst cost of state {state['code']}")
+        if worst["cost"] <= 1:
+            check(state["yield_passed"] == builds, f"state {state['code']} passes within the worst case")
+        check(state["yield_passed"] >= document["yield"]["passed"], f"every state passed at most state's own")
+    overall = document["worst_case"]
+    check(overall["cost"] == max(s["worst_case"]["cost"] for s in document["states"]), "the worst state's cost")
+    check(overall["cost"] == document["states"][overall["cost_code"]]["worst_case"]["cost"], "its code")
+    check(overall["cost"] > document["worst"]["cost"], "2 % worse than nominal")
+    check(0 < document["yield"]["passed"] < builds, "some builds fail at 2 %, some pass")
+    check(json.loads(run(*spread, "--format", "json").stdout) == document, "the same seed gives the same run")
+    other = json.loads(run(*arguments, "--tolerance", "2%", "--yield", "3000", "--seed", "12",
+                           "--format", "json").stdout)
+    check([s["yield_passed"] for s in other["states"]] != [s["yield_passed"] for s in document["states"]],
+          "another seed gives other builds")
+
+    rows = list(csv.DictReader(io.StringIO(run(*spread, "--format", "csv").stdout)))
+    for row, state in zip(rows, document["states"]):
+        check(float(row["worst_relative_low_db"]) == state["worst_case"]["relative_db"]["low"], "csv worst low")
+        check(float(row["worst_relative_high_db"]) == state["worst_case"]["relative_db"]["high"], "csv worst high")
+        check(float(row["worst_cost"]) == state["worst_case"]["cost"], "csv worst cost")
+        check(int(row["yield_passed"]) == state["yield_passed"], "csv yield")
+    text = run(*spread).stdout
+    check("Worst case, every part within 2 %" in text, "text: the worst case")
+    check(f"Yield, 3000 builds (uniform, seed 11): every state met the targets in {document['yield']['passed']}"
+          in text, "text: the yield")
+
+
+# The continuous ratings of the chip sizes, watts.
+RATINGS = {"0402": 1 / 16, "0603": 1 / 10, "0805": 1 / 8, "1206": 1 / 4, "2010": 3 / 4, "2512": 1.0}
+
+
+def check_power_sizes():
+    """Each resistor the smallest size allowed that carries its largest power derated; none said."""
+    allowed = ["0603", "1206", "2512"]
+    arguments = ["--ro", "50", "--range", "0:15:1", "--series", "E24", "--power", "3W",
+                 "--rating", ",".join(allowed), "--derate", "80%"]
+    document = json.loads(run(*arguments, "--format", "json").stdout)
+    none = 0
+    for section in document["sections"]:
+        for resistor in section["resistors"]:
+            watts = resistor["power_w"]["max"]
+            fits = [size for size in allowed if RATINGS[size] * 0.8 >= watts]
+            check(resistor["size"] == (fits[0] if fits else None), f"size of {resistor['name']} at {watts} W")
+            none += not fits
+    check(0 < none, "3 W leaves some resistor without a size")
+    check("no size carries" in run(*arguments).stdout, "text: the resistors no size carries")
+
+
 def main():
     check_bad_input()
     check_done_case()
     check_against_ngspice(["--ro", "50", "--range", "0:31:1", "--series", "E24", "--switch-ohm", "1.5"])
     check_against_ngspice(["--ro", "75", "--steps", "0.5,3,10,20", "--type", "pi,bridged-t,t,pi"])
     check_power()
+    check_power_sizes()
+    check_tolerance()
     check_schematics(["--ro", "50", "--range", "0:31:1", "--series", "E24"], 5)
     check_touchstone_by_scikit_rf(["--ro", "50", "--steps", "1,2,4", "--series", "E12", "--switch-ohm", "0.5"])
     for failure in FAILURES:
