@@ -3,6 +3,7 @@
 // it is, with standard values chosen for every state together.
 
 #include "cli/buildable_options.hpp"
+#include "cli/chip_model_options.hpp"
 #include "cli/command.hpp"
 #include "cli/common_options.hpp"
 #include "cli/invocation.hpp"
@@ -17,6 +18,7 @@
 #include "export/touchstone.hpp"
 #include "files/file_writer.hpp"
 #include "rf/power_units.hpp"
+#include "rf/step_frequency.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -220,6 +222,40 @@ public:
             ->type_name("PCT")
             ->needs(power)
             ->check(readingInto(sizes_.derating, readDerating, ""));
+        chip_ = command_.add_option("--chip")
+                    ->description("model every part as this chip size at frequency: 0201 ... 2512 (default with "
+                                  "--parasitics: the size --power picks, else 0402)")
+                    ->type_name("SIZE")
+                    ->check(readingInto(chipPart_, readChipSize, ""));
+        parasitics_ = command_.add_option("--parasitics")
+                          ->description("model every part with these parasitics: any of L=0.4nH,C=0.05pF,Cg=0.06pF,"
+                                        "Lg=0.3nH")
+                          ->type_name("LIST")
+                          ->check(readingInto(mounting_.overrides, readParasitics, ""));
+        modelOnly_ = {command_.add_option("--film")
+                          ->description("thick (the default) or thin film parts, with a chip model")
+                          ->type_name("thick|thin")
+                          ->check(readingInto(mounting_.film, readFilm, "")),
+            command_.add_option("--usable")
+                ->description("what a state must meet to be good, with a chip model (default " +
+                    std::string(rf::defaultUsableCriteria) + ")")
+                ->type_name("CRITERIA")
+                ->check(readingInto(usable_, readUsableCriteria, "")),
+            command_.add_option("--sweep")
+                ->description("lin (the default) or log: how --frequencies spaces its points")
+                ->type_name("lin|log")
+                ->check(readingInto(sweep_, readSweep, ""))};
+        frequencies_ = command_.add_option("--frequencies")
+                           ->description("FROM:TO:COUNT or one frequency (Hz, kHz, MHz, GHz): each state's insertion "
+                                         "phase with a chip model, and the Touchstone files' (default " +
+                               std::string(exports::defaultFrequencies) + ")")
+                           ->type_name("LIST")
+                           ->check(CLI::Validator(
+                               [](std::string& word) {
+                                   auto frequencies = exports::parseFrequencies(word);
+                                   return frequencies ? std::string() : frequencies.error().message;
+                               },
+                               ""));
         addFormatOption(command_, format_);
         command_.add_option("--spice", spicePath_, "subcircuits of every section and state (step_<code>)")
             ->type_name("FILE");
@@ -246,6 +282,8 @@ public:
                 " sections (give one, or one per section)");
             return usageError;
         }
+        if (const auto problem = chipModelUsage())
+            return *problem;
         if (yield_->count() > 0) {
             const std::uint64_t most = rf::maxStepYieldAnalyses >> steps_.size();
             if (yieldRequest_.builds > most) {
@@ -285,6 +323,70 @@ public:
     }
 
 private:
+    bool chipModelWanted() const { return chip_->count() > 0 || parasitics_->count() > 0; }
+
+    // The options of the chip model need it; the frequencies need it or the Touchstone files.
+    std::optional<int> chipModelUsage()
+    {
+        for (const CLI::Option* option : modelOnly_)
+            if (option->count() > 0 && !chipModelWanted()) {
+                reportError(option->get_name() + ": requires a chip model: --chip or --parasitics");
+                return usageError;
+            }
+        if (frequencies_->count() == 0) {
+            if (sweep_ == Sweep::Logarithmic) {
+                reportError("--sweep: needs --frequencies");
+                return usageError;
+            }
+            return std::nullopt;
+        }
+        if (!chipModelWanted() && touchstonePath_.empty()) {
+            reportError("--frequencies: requires --touchstone or a chip model: --chip or --parasitics");
+            return usageError;
+        }
+        rf::Result<std::vector<double>> frequencies = exports::parseFrequencies(frequencies_->results().back());
+        if (frequencies && sweep_ == Sweep::Logarithmic)
+            frequencies = rf::logarithmicSweep(frequencies->front(), frequencies->back(), frequencies->size());
+        if (!frequencies) {
+            reportError("--frequencies: " + frequencies.error().message);
+            return usageError;
+        }
+        frequencyList_ = std::move(*frequencies);
+        return std::nullopt;
+    }
+
+    // Each section's pad as mounted chip parts, and every state's reach and phases.
+    rf::Result<StepModel> modelStates(const StepReport& report) const
+    {
+        rf::MountingRequest request = mounting_;
+        if (chip_->count() > 0)
+            request.size = std::string(chipPart_.size);
+        std::vector<rf::MountedPad> sections;
+        for (std::size_t i = 0; i < report.built.sections.size(); ++i) {
+            const rf::Pad& pad = report.built.sections[i].pad;
+            if (auto problem = rf::chipModelProblem(pad.type))
+                return *problem;
+            rf::SizesByPower sizesByPower;
+            if (!report.sizes.empty())
+                for (const std::optional<rf::ChipSize>& size : report.sizes[i])
+                    sizesByPower.push_back(size ? std::optional<std::string>(size->name) : std::nullopt);
+            rf::Result<std::vector<rf::PartMounting>> mountings = rf::mountingsFor(pad, request, sizesByPower);
+            if (!mountings)
+                return mountings.error();
+            const std::vector<rf::ArmBuild> arms = sectionArms(report, i);
+            rf::Result<rf::MountedPad> mounted = rf::mountPad(pad, arms, *mountings);
+            if (!mounted)
+                return mounted.error();
+            sections.push_back(std::move(*mounted));
+        }
+        const rf::StepResponseSolver solver(report.built, sections);
+        StepModel model{usable_.text, rf::filmName(request.film), request.size, frequencyList_, {}, {}};
+        model.usable = rf::stateUsableBands(solver, rf::stateCount(report.built), usable_);
+        for (unsigned code = 0; code < rf::stateCount(report.built); ++code)
+            model.phasesDeg.push_back(rf::insertionPhasesDeg(solver, code, frequencyList_));
+        return model;
+    }
+
     rf::Result<StepReport> makeReport(const std::vector<std::optional<rf::PadType>>& asked) const
     {
         const std::optional<rf::ESeries> chosenSeries =
@@ -304,7 +406,7 @@ private:
         if (!ideal)
             return ideal.error();
         StepReport report{
-            *ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}, {}, rf::defaultDerating, {}, {}, {}};
+            *ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}, {}, rf::defaultDerating, {}, {}, {}, {}};
         if (chosenSeries) {
             rf::Result<rf::StepChoice> choice = rf::chooseStepValues(*ideal, targets_, *chosenSeries, parts_);
             if (!choice)
@@ -329,6 +431,12 @@ private:
                 for (std::size_t r = 0; r < report.powers[i].size(); ++r)
                     report.sizes.back().push_back(rf::stepPartSize(report.powers[i][r], arms[r], sizes_));
             }
+        }
+        if (chipModelWanted()) {
+            rf::Result<StepModel> model = modelStates(report);
+            if (!model)
+                return model.error();
+            report.model = std::move(*model);
         }
         if (tolerance_->count() > 0) {
             rf::Result<rf::StepWorstCase> worst = rf::stepWorstCase(report.built, targets_, toleranceFraction_);
@@ -372,7 +480,8 @@ private:
     // "att.s2p" becomes "att-0.s2p" ... "att-31.s2p".
     files::Problem writeTouchstoneFiles(const StepReport& report) const
     {
-        const std::vector<double> frequencies = exports::parseFrequencies(exports::defaultFrequencies).value();
+        const std::vector<double> frequencies =
+            frequencyList_.empty() ? exports::parseFrequencies(exports::defaultFrequencies).value() : frequencyList_;
         const std::size_t states = report.figures.states.size();
         for (const rf::StateFigures& state : report.figures.states) {
             const std::string path = exports::fileForPad(touchstonePath_, std::to_string(state.code), states);
@@ -400,6 +509,15 @@ private:
     std::string svgPath_;
     std::string power_;
     rf::SizeChoice sizes_;
+    CLI::Option* chip_ = nullptr;
+    CLI::Option* parasitics_ = nullptr;
+    CLI::Option* frequencies_ = nullptr;
+    std::vector<CLI::Option*> modelOnly_;
+    rf::ChipPart chipPart_{};
+    rf::MountingRequest mounting_;
+    rf::UsableCriteria usable_ = std::get<rf::UsableCriteria>(rf::parseUsableCriteria(rf::defaultUsableCriteria));
+    Sweep sweep_ = Sweep::Linear;
+    std::vector<double> frequencyList_;
     CLI::Option* tolerance_ = nullptr;
     double toleranceFraction_ = 0;
     CLI::Option* yield_ = nullptr;

@@ -26,6 +26,13 @@ std::string percentOf(std::uint64_t count, std::uint64_t of)
     return plain(static_cast<double>(count) / static_cast<double>(of) * percent, "%");
 }
 
+std::string reachText(const rf::UsableBand& band)
+{
+    if (!band.toHz)
+        return "beyond " + withPrefix(rf::searchTopHz, "Hz");
+    return withPrefix(*band.toHz, "Hz") + " (" + std::string(rf::usableLimitName(*band.limitedBy)) + ")";
+}
+
 std::string returnLossText(double db) { return std::isinf(db) ? std::string("matched") : plain(db, "dB"); }
 
 std::string signedDb(double db)
@@ -110,6 +117,36 @@ void writeCount(JsonObject& object, std::string_view name, std::uint64_t count)
     object.text().append(std::to_string(count));
 }
 
+void writeNumbers(JsonObject& object, std::string_view name, const std::vector<double>& values)
+{
+    object.key(name);
+    TextBuffer& out = object.text();
+    out.append('[');
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        appendShortest(out, values[i]);
+    }
+    out.append(']');
+}
+
+void writeNullableString(JsonObject& object, std::string_view name, const std::optional<std::string_view>& value)
+{
+    if (value)
+        object.plainString(name, *value);
+    else {
+        object.key(name);
+        object.text().append("null");
+    }
+}
+
+std::optional<std::string_view> limitName(const rf::UsableBand& band)
+{
+    if (!band.limitedBy)
+        return std::nullopt;
+    return rf::usableLimitName(*band.limitedBy);
+}
+
 void writeState(TextBuffer& out, const StepReport& report, const rf::StateFigures& state)
 {
     out.append('{');
@@ -138,6 +175,15 @@ void writeState(TextBuffer& out, const StepReport& report, const rf::StateFigure
     }
     if (report.yield)
         writeCount(object, "yield_passed", report.yield->statePassed[state.code]);
+    if (report.model) {
+        const rf::UsableBand& band = report.model->usable[state.code];
+        object.object("usable", [&](JsonObject& usable) {
+            usable.number("to_hz", band.reachHz());
+            writeNullableString(usable, "limited_by", limitName(band));
+        });
+        if (!report.model->frequenciesHz.empty())
+            writeNumbers(object, "phase_deg", report.model->phasesDeg[state.code]);
+    }
     out.append('}');
 }
 
@@ -226,6 +272,17 @@ std::string stepJson(const StepReport& report)
             object.number("fraction", static_cast<double>(y.passed) / static_cast<double>(y.builds));
         });
     }
+    if (report.model) {
+        const StepModel& model = *report.model;
+        document.object("chip_model", [&](JsonObject& object) {
+            object.plainString("film", model.film);
+            writeNullableString(object, "size",
+                model.size ? std::optional<std::string_view>(*model.size) : std::optional<std::string_view>());
+            object.string("usable", model.usableCriteria);
+        });
+        if (!model.frequenciesHz.empty())
+            writeNumbers(document, "frequencies_hz", model.frequenciesHz);
+    }
     if (report.availableWatts) {
         document.number("available_power_w", *report.availableWatts);
         document.number("derating", report.derating);
@@ -259,6 +316,11 @@ std::string stepCsv(const StepReport& report)
         out.append(",worst_relative_low_db,worst_relative_high_db,worst_return_loss_db,worst_cost");
     if (report.yield)
         out.append(",yield_passed");
+    if (report.model) {
+        out.append(",usable_to_hz,usable_limit");
+        for (std::size_t k = 0; k < report.model->frequenciesHz.size(); ++k)
+            out.append(",phase_deg_" + std::to_string(k));
+    }
     out.append('\n');
     for (const rf::StateFigures& state : report.figures.states) {
         CsvRow row(out);
@@ -273,6 +335,13 @@ std::string stepCsv(const StepReport& report)
         }
         if (report.yield)
             row.plainText(std::to_string(report.yield->statePassed[state.code]));
+        if (report.model) {
+            const rf::UsableBand& band = report.model->usable[state.code];
+            row.number(band.reachHz());
+            row.plainText(limitName(band).value_or(""));
+            for (double phase : report.model->phasesDeg[state.code])
+                row.number(phase);
+        }
         out.append('\n');
     }
     return std::string(out.view());
@@ -285,7 +354,12 @@ std::string stepText(const StepReport& report)
         withPrefix(report.ideal.ro, "ohm") + ", switches " + withPrefix(report.ideal.switchOhm, "ohm") + " each\n";
     if (report.values)
         text += "Standard values: " + seriesDescription(*report.values) + ", chosen for every state together\n";
-    text += "Targets: " + report.targets + "\n\nSections, from port 1:\n";
+    text += "Targets: " + report.targets + "\n";
+    if (report.model)
+        text += "Chip model: " + std::string(report.model->film) + " film, " +
+            (report.model->size ? *report.model->size + " parts" : std::string("sizes as --power picks, else 0402")) +
+            "; good while " + report.model->usableCriteria + "\n";
+    text += "\nSections, from port 1:\n";
     TableRows sections;
     for (std::size_t i = 0; i < n; ++i) {
         const rf::StepSection& ideal = report.ideal.sections[i];
@@ -307,6 +381,8 @@ std::string stepText(const StepReport& report)
             states.front().push_back(heading);
     if (report.yield)
         states.front().push_back("yield");
+    if (report.model)
+        states.front().push_back("good to");
     for (const rf::StateFigures& state : report.figures.states) {
         states.push_back({std::string(indent) + binaryCode(state.code, n), plain(state.nominalDb, "dB"),
             plain(state.relativeDb, "dB"), signedDb(state.errorDb), returnLossText(state.returnLoss1Db),
@@ -320,6 +396,8 @@ std::string stepText(const StepReport& report)
         }
         if (report.yield)
             states.back().push_back(percentOf(report.yield->statePassed[state.code], report.yield->builds));
+        if (report.model)
+            states.back().push_back(reachText(report.model->usable[state.code]));
     }
     text += alignedTable(states);
     const rf::StepFigures& f = report.figures;

@@ -8,6 +8,7 @@
 #include "rf/step_choice.hpp"
 #include "rf/step_power.hpp"
 #include "rf/step_tolerance.hpp"
+#include "rf/usable_band.hpp"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,16 @@ struct StepValueChoice {
     rf::ESeries series;
     rf::PartsPerArm parts;
     rf::StepChoice choice;
+};
+
+// Every state at frequency, with each section's pad mounted as chip parts.
+struct StepModel {
+    std::string usableCriteria;
+    std::string_view film;
+    std::optional<std::string> size;            // every part's, or nothing when chosen by power or the default
+    std::vector<double> frequenciesHz;          // of the phases
+    std::vector<rf::UsableBand> usable;         // by code
+    std::vector<std::vector<double>> phasesDeg; // by code, at each frequency
 };
 
 struct StepReport {
@@ -34,6 +45,7 @@ struct StepReport {
     std::optional<rf::StepWorstCase> worstCase;                // with --tolerance
     std::optional<rf::StepYield> yield;                        // with --yield
     rf::Distribution distribution = rf::Distribution::Uniform; // of the yield run
+    std::optional<StepModel> model;                            // with a chip model
 };
 
 // The state's code in binary, section 0 the rightmost digit: "00101".
