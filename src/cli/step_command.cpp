@@ -355,12 +355,18 @@ private:
         return std::nullopt;
     }
 
-    // Each section's pad as mounted chip parts, and every state's reach and phases.
-    rf::Result<StepModel> modelStates(const StepReport& report) const
+    rf::MountingRequest mountingRequest() const
     {
         rf::MountingRequest request = mounting_;
         if (chip_->count() > 0)
             request.size = std::string(chipPart_.size);
+        return request;
+    }
+
+    // Each section's pad as mounted chip parts, and every state's reach and phases.
+    rf::Result<StepModel> modelStates(const StepReport& report) const
+    {
+        const rf::MountingRequest request = mountingRequest();
         std::vector<rf::MountedPad> sections;
         for (std::size_t i = 0; i < report.built.sections.size(); ++i) {
             const rf::Pad& pad = report.built.sections[i].pad;
@@ -397,7 +403,9 @@ private:
                 types.push_back(*asked[i]);
                 continue;
             }
-            rf::Result<rf::PadType> best = rf::bestSectionType(ro_, steps_[i], chosenSeries, parts_, targets_);
+            rf::Result<rf::PadType> best = chipModelWanted()
+                ? rf::furthestSectionType(ro_, steps_[i], chosenSeries, parts_, targets_, mountingRequest(), usable_)
+                : rf::bestSectionType(ro_, steps_[i], chosenSeries, parts_, targets_);
             if (!best)
                 return best.error();
             types.push_back(*best);

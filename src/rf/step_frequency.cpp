@@ -1,5 +1,7 @@
 #include "rf/step_frequency.hpp"
 
+#include "rf/messages.hpp"
+
 #include <cmath>
 #include <numbers>
 
@@ -86,6 +88,35 @@ std::vector<double> insertionPhasesDeg(
     for (double frequency : frequencies)
         phases.push_back(std::arg(solver.stateAt(code, frequency).s.s21) * degreesPerRadian);
     return phases;
+}
+
+Result<PadType> furthestSectionType(double ro, double stepDb, const std::optional<ESeries>& series, PartsPerArm parts,
+    const StepTargets& targets, const MountingRequest& request, const UsableCriteria& criteria)
+{
+    std::optional<PadType> best;
+    double bestReachHz = 0;
+    for (PadType type : stepSectionTypes) {
+        const Result<Pad> ideal = designPad(type, ro, ro, stepDb);
+        if (!ideal)
+            continue;
+        std::vector<ArmBuild> arms;
+        if (series)
+            arms = bestAlone(*ideal, ro, stepDb, *series, parts, targets).arms;
+        const Result<std::vector<PartMounting>> mountings = mountingsFor(*ideal, request, {});
+        if (!mountings)
+            return mountings.error();
+        const Result<MountedPad> mounted = mountPad(*ideal, arms, *mountings);
+        if (!mounted)
+            return mounted.error();
+        const double reachHz = usableBand(*mounted, criteria).reachHz();
+        if (!best || reachHz > bestReachHz) {
+            best = type;
+            bestReachHz = reachHz;
+        }
+    }
+    if (!best)
+        return EngineError{"no type makes a section of " + formatForMessage(stepDb) + " dB"};
+    return *best;
 }
 
 } // namespace velkaro::rf

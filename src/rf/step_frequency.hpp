@@ -9,6 +9,7 @@
 #include "rf/chip_model.hpp"
 #include "rf/frequency_response.hpp"
 #include "rf/step_attenuator.hpp"
+#include "rf/step_choice.hpp"
 #include "rf/usable_band.hpp"
 
 #include <span>
@@ -41,5 +42,11 @@ std::vector<UsableBand> stateUsableBands(
 // The phase of a state's transmission, in degrees (-180 to 180], at each of `frequencies`.
 std::vector<double> insertionPhasesDeg(
     const StepResponseSolver& solver, unsigned code, std::span<const double> frequencies);
+
+// For `auto` with a chip model: the type whose section, built alone with a
+// series (ideal without one) and mounted as `request` says (its size, else
+// 0402), is good furthest; T, then Pi, then the bridged T on a tie.
+Result<PadType> furthestSectionType(double ro, double stepDb, const std::optional<ESeries>& series, PartsPerArm parts,
+    const StepTargets& targets, const MountingRequest& request, const UsableCriteria& criteria);
 
 } // namespace velkaro::rf

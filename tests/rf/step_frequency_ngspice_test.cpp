@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -178,5 +179,30 @@ TEST(StepStatesAtFrequency, WithOneSectionInAreGoodAsFarAsThatSectionAlone)
         const UsableBand alone = usableBand(sections[code - 1], criteria);
         ASSERT_TRUE(alone.toHz);
         EXPECT_NEAR(*bands[code].toHz, *alone.toHz, *alone.toHz * (bisectionRatio - 1));
+    }
+}
+
+TEST(StepSectionTypeAtFrequency, IsTheTypeGoodFurthestAsBuilt)
+{
+    const StepTargets targets = *parseStepTargets(defaultTargets);
+    const UsableCriteria criteria = std::get<UsableCriteria>(parseUsableCriteria(defaultUsableCriteria));
+    for (const char* size : {"0201", "1206"}) {
+        const MountingRequest request{std::string(size), Film::thick, {}};
+        for (double stepDb : {1.0, 8.0, 16.0}) {
+            const PadType chosen =
+                furthestSectionType(50, stepDb, ESeries::E24, PartsPerArm::One, targets, request, criteria).value();
+            double chosenReach = 0, furthest = 0;
+            for (PadType type : stepSectionTypes) {
+                const Pad ideal = designPad(type, 50, 50, stepDb).value();
+                const SectionBuild build = bestAlone(ideal, 50, stepDb, ESeries::E24, PartsPerArm::One, targets);
+                const MountedPad mounted =
+                    mountPad(ideal, build.arms, mountingsFor(ideal, request, {}).value()).value();
+                const double reach = usableBand(mounted, criteria).reachHz();
+                furthest = std::max(furthest, reach);
+                if (type == chosen)
+                    chosenReach = reach;
+            }
+            EXPECT_EQ(chosenReach, furthest) << size << ", " << stepDb << " dB";
+        }
     }
 }
