@@ -3,6 +3,7 @@
 // it is, with standard values chosen for every state together.
 
 #include "cli/buildable_options.hpp"
+#include "cli/chip_model_options.hpp"
 #include "cli/command.hpp"
 #include "cli/common_options.hpp"
 #include "cli/invocation.hpp"
@@ -17,6 +18,7 @@
 #include "export/touchstone.hpp"
 #include "files/file_writer.hpp"
 #include "rf/power_units.hpp"
+#include "rf/step_frequency.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -25,6 +27,9 @@
 namespace velkaro::cli {
 
 namespace {
+
+// As design's yield run: the seed when none is given.
+constexpr std::uint64_t defaultSeed = 1;
 
 constexpr const char* stepDescription =
     "Designs a switched step attenuator between equal terminations Ro: a matched pad for each section,\n"
@@ -183,9 +188,74 @@ public:
             ->description("what every state aims at (default: rl>=30,loss=+-0.1)")
             ->type_name("CRITERIA")
             ->check(readingInto(targets_, readStepTargets, ""));
-        command_.add_option("--power", power_, "the power available at port 1 (30dBm, 1W ...)")
-            ->type_name("POWER")
-            ->check(CLI::Validator([](std::string& word) { return powerProblem(word).value_or(std::string()); }, ""));
+        tolerance_ = command_.add_option("--tolerance")
+                         ->description("tolerance of every part, as 1%: the worst case of every state")
+                         ->type_name("PCT")
+                         ->check(readingInto(toleranceFraction_, readTolerance, ""));
+        yield_ = command_.add_option("--yield")
+                     ->description("a Monte Carlo run of N builds within the tolerance, every state judged")
+                     ->type_name("N")
+                     ->needs(tolerance_)
+                     ->check(readingInto(yieldRequest_.builds, readBuildCount, ""));
+        command_.add_option("--seed")
+            ->description("the seed of the run (default 1): the same seed gives the same figures anywhere")
+            ->type_name("S")
+            ->needs(yield_)
+            ->check(readingInto(yieldRequest_.seed, readSeed, ""));
+        command_.add_option("--distribution")
+            ->description("how parts spread: uniform within the tolerance (the default), or gauss with the "
+                          "tolerance as 3 sigma")
+            ->type_name("uniform|gauss")
+            ->needs(yield_)
+            ->check(readingInto(yieldRequest_.distribution, readDistribution, ""));
+        CLI::Option* power = command_.add_option("--power", power_, "the power available at port 1 (30dBm, 1W ...)")
+                                 ->type_name("POWER")
+                                 ->check(CLI::Validator(
+                                     [](std::string& word) { return powerProblem(word).value_or(std::string()); }, ""));
+        command_.add_option("--rating")
+            ->description("the chip sizes to choose from, comma-separated (default: every size)")
+            ->type_name("SIZES")
+            ->needs(power)
+            ->check(readingInto(sizes_.allowed, readChipSizes, ""));
+        command_.add_option("--derate")
+            ->description("the share of its rated power a part may carry (default 50%)")
+            ->type_name("PCT")
+            ->needs(power)
+            ->check(readingInto(sizes_.derating, readDerating, ""));
+        chip_ = command_.add_option("--chip")
+                    ->description("model every part as this chip size at frequency: 0201 ... 2512 (default with "
+                                  "--parasitics: the size --power picks, else 0402)")
+                    ->type_name("SIZE")
+                    ->check(readingInto(chipPart_, readChipSize, ""));
+        parasitics_ = command_.add_option("--parasitics")
+                          ->description("model every part with these parasitics: any of L=0.4nH,C=0.05pF,Cg=0.06pF,"
+                                        "Lg=0.3nH")
+                          ->type_name("LIST")
+                          ->check(readingInto(mounting_.overrides, readParasitics, ""));
+        modelOnly_ = {command_.add_option("--film")
+                          ->description("thick (the default) or thin film parts, with a chip model")
+                          ->type_name("thick|thin")
+                          ->check(readingInto(mounting_.film, readFilm, "")),
+            command_.add_option("--usable")
+                ->description("what a state must meet to be good, with a chip model (default " +
+                    std::string(rf::defaultUsableCriteria) + ")")
+                ->type_name("CRITERIA")
+                ->check(readingInto(usable_, readUsableCriteria, "")),
+            command_.add_option("--sweep")
+                ->description("lin (the default) or log: how --frequencies spaces its points")
+                ->type_name("lin|log")
+                ->check(readingInto(sweep_, readSweep, ""))};
+        frequencies_ = command_.add_option("--frequencies")
+                           ->description("FROM:TO:COUNT or one frequency (Hz, kHz, MHz, GHz): each state's insertion "
+                                         "phase with a chip model, and the Touchstone files' (default " +
+                               std::string(exports::defaultFrequencies) + ")")
+                           ->type_name("LIST")
+                           ->check(CLI::Validator(
+                               [](std::string& word) {
+                                   auto frequencies = exports::parseFrequencies(word);
+                                   return frequencies ? std::string() : frequencies.error().message;
+                               },
+                               ""));
         addFormatOption(command_, format_);
         command_.add_option("--spice", spicePath_, "subcircuits of every section and state (step_<code>)")
             ->type_name("FILE");
@@ -211,6 +281,17 @@ public:
             reportError("--type: " + std::to_string(types_.size()) + " types for " + std::to_string(steps_.size()) +
                 " sections (give one, or one per section)");
             return usageError;
+        }
+        if (const auto problem = chipModelUsage())
+            return *problem;
+        if (yield_->count() > 0) {
+            const std::uint64_t most = rf::maxStepYieldAnalyses >> steps_.size();
+            if (yieldRequest_.builds > most) {
+                reportError("--yield: " + std::to_string(yieldRequest_.builds) + " builds of " +
+                    std::to_string(1u << steps_.size()) + " states are more than " +
+                    std::to_string(rf::maxStepYieldAnalyses) + " states analysed; at most " + std::to_string(most));
+                return usageError;
+            }
         }
         rf::Result<StepReport> report = makeReport(asked);
         if (!report) {
@@ -242,6 +323,76 @@ public:
     }
 
 private:
+    bool chipModelWanted() const { return chip_->count() > 0 || parasitics_->count() > 0; }
+
+    // The options of the chip model need it; the frequencies need it or the Touchstone files.
+    std::optional<int> chipModelUsage()
+    {
+        for (const CLI::Option* option : modelOnly_)
+            if (option->count() > 0 && !chipModelWanted()) {
+                reportError(option->get_name() + ": requires a chip model: --chip or --parasitics");
+                return usageError;
+            }
+        if (frequencies_->count() == 0) {
+            if (sweep_ == Sweep::Logarithmic) {
+                reportError("--sweep: needs --frequencies");
+                return usageError;
+            }
+            return std::nullopt;
+        }
+        if (!chipModelWanted() && touchstonePath_.empty()) {
+            reportError("--frequencies: requires --touchstone or a chip model: --chip or --parasitics");
+            return usageError;
+        }
+        rf::Result<std::vector<double>> frequencies = exports::parseFrequencies(frequencies_->results().back());
+        if (frequencies && sweep_ == Sweep::Logarithmic)
+            frequencies = rf::logarithmicSweep(frequencies->front(), frequencies->back(), frequencies->size());
+        if (!frequencies) {
+            reportError("--frequencies: " + frequencies.error().message);
+            return usageError;
+        }
+        frequencyList_ = std::move(*frequencies);
+        return std::nullopt;
+    }
+
+    rf::MountingRequest mountingRequest() const
+    {
+        rf::MountingRequest request = mounting_;
+        if (chip_->count() > 0)
+            request.size = std::string(chipPart_.size);
+        return request;
+    }
+
+    // Each section's pad as mounted chip parts, and every state's reach and phases.
+    rf::Result<StepModel> modelStates(const StepReport& report) const
+    {
+        const rf::MountingRequest request = mountingRequest();
+        std::vector<rf::MountedPad> sections;
+        for (std::size_t i = 0; i < report.built.sections.size(); ++i) {
+            const rf::Pad& pad = report.built.sections[i].pad;
+            if (auto problem = rf::chipModelProblem(pad.type))
+                return *problem;
+            rf::SizesByPower sizesByPower;
+            if (!report.sizes.empty())
+                for (const std::optional<rf::ChipSize>& size : report.sizes[i])
+                    sizesByPower.push_back(size ? std::optional<std::string>(size->name) : std::nullopt);
+            rf::Result<std::vector<rf::PartMounting>> mountings = rf::mountingsFor(pad, request, sizesByPower);
+            if (!mountings)
+                return mountings.error();
+            const std::vector<rf::ArmBuild> arms = sectionArms(report, i);
+            rf::Result<rf::MountedPad> mounted = rf::mountPad(pad, arms, *mountings);
+            if (!mounted)
+                return mounted.error();
+            sections.push_back(std::move(*mounted));
+        }
+        const rf::StepResponseSolver solver(report.built, sections);
+        StepModel model{usable_.text, rf::filmName(request.film), request.size, frequencyList_, {}, {}};
+        model.usable = rf::stateUsableBands(solver, rf::stateCount(report.built), usable_);
+        for (unsigned code = 0; code < rf::stateCount(report.built); ++code)
+            model.phasesDeg.push_back(rf::insertionPhasesDeg(solver, code, frequencyList_));
+        return model;
+    }
+
     rf::Result<StepReport> makeReport(const std::vector<std::optional<rf::PadType>>& asked) const
     {
         const std::optional<rf::ESeries> chosenSeries =
@@ -252,7 +403,9 @@ private:
                 types.push_back(*asked[i]);
                 continue;
             }
-            rf::Result<rf::PadType> best = rf::bestSectionType(ro_, steps_[i], chosenSeries, parts_, targets_);
+            rf::Result<rf::PadType> best = chipModelWanted()
+                ? rf::furthestSectionType(ro_, steps_[i], chosenSeries, parts_, targets_, mountingRequest(), usable_)
+                : rf::bestSectionType(ro_, steps_[i], chosenSeries, parts_, targets_);
             if (!best)
                 return best.error();
             types.push_back(*best);
@@ -260,7 +413,8 @@ private:
         rf::Result<rf::StepAttenuator> ideal = rf::designStepAttenuator(ro_, switchOhm_, steps_, types);
         if (!ideal)
             return ideal.error();
-        StepReport report{*ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}};
+        StepReport report{
+            *ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}, {}, rf::defaultDerating, {}, {}, {}, {}};
         if (chosenSeries) {
             rf::Result<rf::StepChoice> choice = rf::chooseStepValues(*ideal, targets_, *chosenSeries, parts_);
             if (!choice)
@@ -278,8 +432,50 @@ private:
                 return rf::EngineError{problem->message};
             report.availableWatts = std::get<double>(watts);
             report.powers = rf::stepPowers(report.built, *report.availableWatts);
+            report.derating = sizes_.derating;
+            for (std::size_t i = 0; i < report.powers.size(); ++i) {
+                const std::vector<rf::ArmBuild> arms = sectionArms(report, i);
+                report.sizes.emplace_back();
+                for (std::size_t r = 0; r < report.powers[i].size(); ++r)
+                    report.sizes.back().push_back(rf::stepPartSize(report.powers[i][r], arms[r], sizes_));
+            }
+        }
+        if (chipModelWanted()) {
+            rf::Result<StepModel> model = modelStates(report);
+            if (!model)
+                return model.error();
+            report.model = std::move(*model);
+        }
+        if (tolerance_->count() > 0) {
+            rf::Result<rf::StepWorstCase> worst = rf::stepWorstCase(report.built, targets_, toleranceFraction_);
+            if (!worst)
+                return worst.error();
+            report.worstCase = std::move(*worst);
+        }
+        if (yield_->count() > 0) {
+            rf::StepYieldRequest request = yieldRequest_;
+            request.tolerance = toleranceFraction_;
+            std::vector<std::vector<rf::ArmBuild>> arms;
+            for (std::size_t i = 0; i < report.built.sections.size(); ++i)
+                arms.push_back(sectionArms(report, i));
+            rf::Result<rf::StepYield> yield = rf::stepYield(report.built, arms, targets_, request);
+            if (!yield)
+                return yield.error();
+            report.yield = std::move(*yield);
+            report.distribution = request.distribution;
         }
         return report;
+    }
+
+    // How a section's resistors are built: their chosen parts, or each a single part of its value.
+    static std::vector<rf::ArmBuild> sectionArms(const StepReport& report, std::size_t section)
+    {
+        if (report.values)
+            return report.values->choice.chosen[section].arms;
+        std::vector<rf::ArmBuild> arms;
+        for (const rf::Resistor& resistor : report.built.sections[section].pad.resistors)
+            arms.push_back({rf::Connection::Single, resistor.ohm, 0});
+        return arms;
     }
 
     files::Problem writeFile(const std::string& path, const std::string& text) const
@@ -292,7 +488,8 @@ private:
     // "att.s2p" becomes "att-0.s2p" ... "att-31.s2p".
     files::Problem writeTouchstoneFiles(const StepReport& report) const
     {
-        const std::vector<double> frequencies = exports::parseFrequencies(exports::defaultFrequencies).value();
+        const std::vector<double> frequencies =
+            frequencyList_.empty() ? exports::parseFrequencies(exports::defaultFrequencies).value() : frequencyList_;
         const std::size_t states = report.figures.states.size();
         for (const rf::StateFigures& state : report.figures.states) {
             const std::string path = exports::fileForPad(touchstonePath_, std::to_string(state.code), states);
@@ -319,6 +516,20 @@ private:
     std::string touchstonePath_;
     std::string svgPath_;
     std::string power_;
+    rf::SizeChoice sizes_;
+    CLI::Option* chip_ = nullptr;
+    CLI::Option* parasitics_ = nullptr;
+    CLI::Option* frequencies_ = nullptr;
+    std::vector<CLI::Option*> modelOnly_;
+    rf::ChipPart chipPart_{};
+    rf::MountingRequest mounting_;
+    rf::UsableCriteria usable_ = std::get<rf::UsableCriteria>(rf::parseUsableCriteria(rf::defaultUsableCriteria));
+    Sweep sweep_ = Sweep::Linear;
+    std::vector<double> frequencyList_;
+    CLI::Option* tolerance_ = nullptr;
+    double toleranceFraction_ = 0;
+    CLI::Option* yield_ = nullptr;
+    rf::StepYieldRequest yieldRequest_{0, rf::Distribution::Uniform, 0, defaultSeed};
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "rf/step_power.hpp"
 
 #include <cmath>
+#include <span>
 
 namespace velkaro::rf {
 
@@ -126,6 +127,22 @@ std::vector<std::vector<LargestResistorPower>> stepPowers(const StepAttenuator& 
             }
         }
     return powers;
+}
+
+std::optional<ChipSize> stepPartSize(const LargestResistorPower& power, const ArmBuild& arm, const SizeChoice& sizes)
+{
+    double worstPart = power.watts;
+    if (arm.connection != Connection::Single) {
+        // Series: the same current, power as resistance; parallel: the same
+        // voltage, power as conductance. Either way the worse part takes the
+        // larger value's share of the sum.
+        const double sum = arm.first + arm.second;
+        const double largerShare = std::fmax(arm.first, arm.second) / sum;
+        worstPart = power.watts * largerShare;
+    }
+    const std::span<const ChipSize> allowed =
+        sizes.allowed.empty() ? chipSizes() : std::span<const ChipSize>(sizes.allowed);
+    return smallestChipFor(worstPart, sizes.derating, allowed);
 }
 
 } // namespace velkaro::rf

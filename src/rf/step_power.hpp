@@ -4,7 +4,12 @@
 // section's resistors take, and where. A section's parts must carry the
 // worst of these, whatever state the attenuator is left in.
 
+#include "rf/chip_sizes.hpp"
+#include "rf/pad_power.hpp"
+#include "rf/standard_parts.hpp"
 #include "rf/step_attenuator.hpp"
+
+#include <optional>
 
 #include <vector>
 
@@ -19,5 +24,10 @@ struct LargestResistorPower {
 // Per section, per resistor in its pad's order: the largest power over every
 // state and direction, for a source of `availableWatts` matched to Ro.
 std::vector<std::vector<LargestResistorPower>> stepPowers(const StepAttenuator& attenuator, double availableWatts);
+
+// The size a resistor's parts need: its largest power shared among the
+// parts of its arm as a pad's is (pad_power.hpp), and the smallest allowed
+// size that carries the worst part derated; nothing when no size does.
+std::optional<ChipSize> stepPartSize(const LargestResistorPower& power, const ArmBuild& arm, const SizeChoice& sizes);
 
 } // namespace velkaro::rf

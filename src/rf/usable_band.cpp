@@ -64,11 +64,11 @@ private:
     double dcLossDb_;
 };
 
-UsableBand bisected(const CriteriaCheck& check, double passing, double failing, UsableLimit failure)
+UsableBand bisected(const FailureAt& failureAt, double passing, double failing, UsableLimit failure)
 {
     while (!closeEnough(passing, failing)) {
         const double middle = between(passing, failing);
-        if (auto limit = check.failureAt(middle)) {
+        if (auto limit = failureAt(middle)) {
             failing = middle;
             failure = *limit;
         } else {
@@ -144,7 +144,12 @@ std::optional<UsableLimit> failedCriterion(const UsableCriteria& criteria, const
 UsableBand usableBand(const MountedPad& mounted, const UsableCriteria& criteria)
 {
     const CriteriaCheck check(mounted, criteria);
-    if (auto limit = check.failureAt(0))
+    return searchUsableBand([&](double frequencyHz) { return check.failureAt(frequencyHz); });
+}
+
+UsableBand searchUsableBand(const FailureAt& failureAt)
+{
+    if (auto limit = failureAt(0))
         return {0.0, *limit};
     const double decades = std::log10(searchTopHz / searchBottomHz);
     const int steps = static_cast<int>(std::lround(decades * gridPointsPerDecade));
@@ -152,8 +157,8 @@ UsableBand usableBand(const MountedPad& mounted, const UsableCriteria& criteria)
     for (int i = 0; i <= steps; ++i) {
         const double frequency =
             i == steps ? searchTopHz : searchBottomHz * std::pow(10.0, static_cast<double>(i) / gridPointsPerDecade);
-        if (auto limit = check.failureAt(frequency))
-            return bisected(check, passing, frequency, *limit);
+        if (auto limit = failureAt(frequency))
+            return bisected(failureAt, passing, frequency, *limit);
         passing = frequency;
     }
     return {};

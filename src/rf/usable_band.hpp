@@ -15,6 +15,7 @@
 #include "rf/chip_model.hpp"
 #include "rf/frequency_response.hpp"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,6 +61,11 @@ struct UsableBand {
 };
 
 UsableBand usableBand(const MountedPad& mounted, const UsableCriteria& criteria);
+
+// The same search over any response: `failureAt` gives the criterion it
+// fails at a frequency, or nothing.
+using FailureAt = std::function<std::optional<UsableLimit>(double frequencyHz)>;
+UsableBand searchUsableBand(const FailureAt& failureAt);
 
 struct Usability {
     UsableBand nominal;

@@ -47,6 +47,23 @@ BAD_INPUT = [
     (["--ro", "50", "--steps", "1", "--target", "step=+-x"], "--target"),
     (["--ro", "50", "--steps", "1", "--series", "E25"], "--series"),
     (["--ro", "50", "--steps", "1", "--power", "3parsec"], "--power"),
+    (["--ro", "50", "--steps", "1", "--tolerance", "100%"], "--tolerance"),
+    (["--ro", "50", "--steps", "1", "--yield", "100"], "--yield"),
+    (["--ro", "50", "--steps", "1", "--tolerance", "1%", "--yield", "0"], "--yield"),
+    (["--ro", "50", "--range", "0:31:1", "--tolerance", "1%", "--yield", "1e9"], "--yield"),
+    (["--ro", "50", "--steps", "1", "--tolerance", "1%", "--seed", "3"], "--seed"),
+    (["--ro", "50", "--steps", "1", "--tolerance", "1%", "--yield", "9", "--seed", "-1"], "--seed"),
+    (["--ro", "50", "--steps", "1", "--rating", "0402"], "--rating"),
+    (["--ro", "50", "--steps", "1", "--power", "1W", "--rating", "0403"], "--rating"),
+    (["--ro", "50", "--steps", "1", "--power", "1W", "--derate", "0"], "--derate"),
+    (["--ro", "50", "--steps", "1", "--chip", "0404"], "--chip"),
+    (["--ro", "50", "--steps", "1", "--parasitics", "L=-1nH"], "--parasitics"),
+    (["--ro", "50", "--steps", "1", "--film", "thin"], "--film"),
+    (["--ro", "50", "--steps", "1", "--usable", "rl>=20"], "--usable"),
+    (["--ro", "50", "--steps", "1", "--chip", "0402", "--usable", "rl>=x"], "--usable"),
+    (["--ro", "50", "--steps", "1", "--frequencies", "1GHz"], "--frequencies"),
+    (["--ro", "50", "--steps", "1", "--chip", "0402", "--frequencies", "1GHz:0Hz:3"], "--frequencies"),
+    (["--ro", "50", "--steps", "1", "--chip", "0402", "--sweep", "log"], "--sweep"),
 ]
 
 
@@ -187,12 +204,153 @@ def check_power():
             check(0 < x["power_w"]["max"] < 1 and 0 <= x["power_w"]["code"] < 8, f"power of {x['name']}")
 
 
+def check_tolerance():
+    """The worst case holds the nominal state and is the nominal state at 0 %; the worst figures are those of
+    the states; the yield run repeats for its seed and agrees with the worst case; CSV and text carry both."""
+    arguments = ["--ro", "50", "--range", "0:15:1", "--series", "E24", "--switch-ohm", "0.7",
+                 "--target", "rl>=25,step=+-0.2"]
+    nominal = json.loads(run(*arguments, "--tolerance", "0", "--format", "json").stdout)
+    for state in nominal["states"]:
+        worst = state["worst_case"]
+        check(worst["relative_db"]["low"] == worst["relative_db"]["high"], f"0 %: one step in state {state['code']}")
+        check(abs(worst["relative_db"]["low"] - state["relative_db"]) < 1e-12, f"0 %: step of {state['code']}")
+        check(abs(worst["cost"] - state["cost"]) < 1e-12, f"0 %: cost of state {state['code']}")
+
+    spread = [*arguments, "--tolerance", "2%", "--yield", "3000", "--seed", "11"]
+    document = json.loads(run(*spread, "--format", "json").stdout)
+    builds = document["yield"]["builds"]
+    check(builds == 3000 and document["yield"]["seed"] == 11, "the yield's builds and seed")
+    for state in document["states"]:
+        worst = state["worst_case"]
+        check(worst["relative_db"]["low"] <= state["relative_db"] <= worst["relative_db"]["high"],
+              f"2 %: state {state['code']} holds its nominal step")
+        check(worst["cost"] >= state["cost"], f"2 %: the worst cost of state {state['code']}")
+        if worst["cost"] <= 1:
+            check(state["yield_passed"] == builds, f"state {state['code']} passes within the worst case")
+        check(state["yield_passed"] >= document["yield"]["passed"], f"every state passed at most state's own")
+    overall = document["worst_case"]
+    check(overall["cost"] == max(s["worst_case"]["cost"] for s in document["states"]), "the worst state's cost")
+    check(overall["cost"] == document["states"][overall["cost_code"]]["worst_case"]["cost"], "its code")
+    check(overall["cost"] > document["worst"]["cost"], "2 % worse than nominal")
+    check(0 < document["yield"]["passed"] < builds, "some builds fail at 2 %, some pass")
+    check(json.loads(run(*spread, "--format", "json").stdout) == document, "the same seed gives the same run")
+    other = json.loads(run(*arguments, "--tolerance", "2%", "--yield", "3000", "--seed", "12",
+                           "--format", "json").stdout)
+    check([s["yield_passed"] for s in other["states"]] != [s["yield_passed"] for s in document["states"]],
+          "another seed gives other builds")
+
+    rows = list(csv.DictReader(io.StringIO(run(*spread, "--format", "csv").stdout)))
+    for row, state in zip(rows, document["states"]):
+        check(float(row["worst_relative_low_db"]) == state["worst_case"]["relative_db"]["low"], "csv worst low")
+        check(float(row["worst_relative_high_db"]) == state["worst_case"]["relative_db"]["high"], "csv worst high")
+        check(float(row["worst_cost"]) == state["worst_case"]["cost"], "csv worst cost")
+        check(int(row["yield_passed"]) == state["yield_passed"], "csv yield")
+    text = run(*spread).stdout
+    check("Worst case, every part within 2 %" in text, "text: the worst case")
+    check(f"Yield, 3000 builds (uniform, seed 11): every state met the targets in {document['yield']['passed']}"
+          in text, "text: the yield")
+
+
+# The continuous ratings of the chip sizes, watts.
+RATINGS = {"0402": 1 / 16, "0603": 1 / 10, "0805": 1 / 8, "1206": 1 / 4, "2010": 3 / 4, "2512": 1.0}
+
+
+def check_power_sizes():
+    """Each resistor the smallest size allowed that carries its largest power derated; none said."""
+    allowed = ["0603", "1206", "2512"]
+    arguments = ["--ro", "50", "--range", "0:15:1", "--series", "E24", "--power", "3W",
+                 "--rating", ",".join(allowed), "--derate", "80%"]
+    document = json.loads(run(*arguments, "--format", "json").stdout)
+    none = 0
+    for section in document["sections"]:
+        for resistor in section["resistors"]:
+            watts = resistor["power_w"]["max"]
+            fits = [size for size in allowed if RATINGS[size] * 0.8 >= watts]
+            check(resistor["size"] == (fits[0] if fits else None), f"size of {resistor['name']} at {watts} W")
+            none += not fits
+    check(0 < none, "3 W leaves some resistor without a size")
+    check("no size carries" in run(*arguments).stdout, "text: the resistors no size carries")
+
+
+def check_chip_model_against_ngspice():
+    """With a series inductance alone, every part of the SPICE library's sections is its resistor and that
+    inductance in series: ngspice's .ac of every state subcircuit so rewritten gives each state's phase."""
+    inductance = 0.8e-9
+    arguments = ["--ro", "50", "--range", "0:15:1", "--series", "E24", "--switch-ohm", "0.5",
+                 "--parasitics", "L=0.8nH,C=0pF,Cg=0pF,Lg=0nH", "--frequencies", "100MHz:8GHz:5", "--sweep", "log"]
+    with tempfile.TemporaryDirectory() as directory:
+        library = os.path.join(directory, "step.lib")
+        result = run(*arguments, "--format", "json", "--spice", library)
+        check(result.returncode == 0, f"chip model run: {result.stderr}")
+        document = json.loads(result.stdout)
+        frequencies = document["frequencies_hz"]
+        check(len(frequencies) == 5 and abs(frequencies[-1] / frequencies[0] - 80) < 1e-9, "the log sweep")
+        lines, in_section = [], False
+        for line in open(library).read().splitlines():
+            in_section = line.startswith(".subckt step_section_") or (in_section and not line.startswith(".ends"))
+            if in_section and line.startswith("R"):
+                name, a, b, ohm = line.split()
+                lines += [f"{name} {a} {name}_l {ohm}", f"L{name} {name}_l {b} {inductance!r}"]
+            else:
+                lines.append(line)
+        with open(library, "w") as file:
+            file.write("\n".join(lines) + "\n")
+        ro = document["ro_ohm"]
+        bench = ["states at frequency", f".include {library}"]
+        for state in document["states"]:
+            code = state["code"]
+            bench += [f"VS{code} s{code} 0 dc 0 ac 1", f"RS{code} s{code} a{code} {ro!r}",
+                      f"X{code} a{code} b{code} step_{code}", f"RL{code} b{code} 0 {ro!r}"]
+        bench += [".control", "set numdgt=17"]
+        for k, frequency in enumerate(frequencies):
+            bench.append(f"ac lin 1 {frequency!r} {frequency!r}")
+            for state in document["states"]:
+                code = state["code"]
+                bench += [f"let re{code}k{k} = real(v(b{code}))", f"let im{code}k{k} = imag(v(b{code}))",
+                          f"print re{code}k{k} im{code}k{k}"]
+        bench += ["quit 0", ".endc", ".end"]
+        netlist = os.path.join(directory, "states.cir")
+        with open(netlist, "w") as file:
+            file.write("\n".join(bench) + "\n")
+        output = subprocess.run(["ngspice", "-b", netlist], capture_output=True, text=True, timeout=120,
+                                cwd=directory)
+        values = {m.group(1): float(m.group(2))
+                  for m in re.finditer(r"^([a-z0-9]+)\s*=\s*(\S+)", output.stdout, re.MULTILINE)}
+        worst = 0
+        for state in document["states"]:
+            code = state["code"]
+            for k in range(len(frequencies)):
+                if f"re{code}k{k}" not in values:
+                    check(False, f"ngspice gave no voltage for state {code}: {output.stdout[-400:]}")
+                    return
+                phase = math.degrees(math.atan2(values[f"im{code}k{k}"], values[f"re{code}k{k}"]))
+                worst = max(worst, abs(phase - state["phase_deg"][k]))
+                check(abs(phase - state["phase_deg"][k]) < 1e-6,
+                      f"state {code} at {frequencies[k]} Hz: phase {state['phase_deg'][k]} vs ngspice {phase}")
+            usable = state["usable"]
+            if usable["to_hz"] is None:
+                check(usable["limited_by"] is None, f"state {code}: good throughout, limited by nothing")
+            else:
+                check(usable["limited_by"] in ("rl1", "rl2", "loss", "dloss"), f"state {code}: its limit")
+        check(document["states"][0]["usable"]["to_hz"] is None, "the through state, switches alone, good throughout")
+        print(f"ngspice .ac: 16 states at 5 frequencies, largest phase difference {worst:.2e} degrees")
+    rows = list(csv.DictReader(io.StringIO(run(*arguments, "--format", "csv").stdout)))
+    for row, state in zip(rows, document["states"]):
+        to_hz = state["usable"]["to_hz"]
+        check(float(row["usable_to_hz"]) == (to_hz if to_hz is not None else math.inf), "csv usable_to_hz")
+        check(float(row["phase_deg_4"]) == state["phase_deg"][4], "csv phase")
+    check("good to" in run(*arguments).stdout, "text: how far each state is good")
+
+
 def main():
     check_bad_input()
     check_done_case()
     check_against_ngspice(["--ro", "50", "--range", "0:31:1", "--series", "E24", "--switch-ohm", "1.5"])
     check_against_ngspice(["--ro", "75", "--steps", "0.5,3,10,20", "--type", "pi,bridged-t,t,pi"])
     check_power()
+    check_power_sizes()
+    check_tolerance()
+    check_chip_model_against_ngspice()
     check_schematics(["--ro", "50", "--range", "0:31:1", "--series", "E24"], 5)
     check_touchstone_by_scikit_rf(["--ro", "50", "--steps", "1,2,4", "--series", "E12", "--switch-ohm", "0.5"])
     for failure in FAILURES:
