@@ -1,5 +1,7 @@
 #include "cli/command_line.hpp"
 
+#include "cli/help_formatter.hpp"
+
 #include "cli/command.hpp"
 #include "cli/invocation.hpp"
 #include "cli/run.hpp"
@@ -17,7 +19,6 @@ namespace velkaro::cli {
 namespace {
 
 constexpr int writeFailed = 1;
-constexpr std::size_t helpColumnWidth = 24;
 
 constexpr const char* usage =
     "Usage: velkaro [--printer PATH]\n"
@@ -260,7 +261,8 @@ public:
     explicit CommandLine(files::FileWriter& files) : program_("Designs and analyses resistive attenuators.", "velkaro")
     {
         program_.set_help_flag("-h,--help", "show this help and exit");
-        program_.get_formatter()->column_width(helpColumnWidth);
+        // Before the subcommands are added, which take the program's formatter.
+        program_.formatter(std::make_shared<WrappingFormatter>());
         printer_ = program_.add_option("--printer", printerTarget_, "where printed reports go")
                        ->type_name("PATH")
                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
