@@ -77,7 +77,7 @@ int main()
     Pad pi = designPad(PadType::Pi, 75, 50, 10).value();
     double choice = medianSeconds([&] {
         for (const Pad* pad : {&t, &pi})
-            if (!chooseStandardValues(*pad, 10, ESeries::E192, PartsPerArm::Two, Preference::ReturnLoss))
+            if (!chooseStandardValues(*pad, 10, choiceRequest(ESeries::E192, PartsPerArm::Two)))
                 std::abort();
     });
     std::printf("joint choice, T and Pi, 75 to 50 ohm, 10 dB, E192, two parts: %.2f ms (target under %.0f ms)\n",
