@@ -46,6 +46,31 @@ std::vector<std::size_t> armOfResistor(const Pad& pad)
     return armOf;
 }
 
+bool isShortOrPart(double ohm) { return ohm >= 0 && std::isfinite(ohm); }
+
+// The closed forms hold with a short in an arm whose value they only add
+// (a series arm of the T or the H, a half of a split arm, the Pi's and the
+// O's series arm), so an entered network with such a short is judged as fast
+// as a designed pad; anything else goes to the engine.
+Result<PadFigures> figuresOf(PadType type, double ro1, double ro2, std::span<const double> r)
+{
+    bool closed = false;
+    switch (type) {
+    case PadType::T: closed = isShortOrPart(r[0]) && isShortOrPart(r[1]) && isBought(r[2]); break;
+    case PadType::H:
+        closed =
+            isShortOrPart(r[0]) && isShortOrPart(r[1]) && isShortOrPart(r[2]) && isShortOrPart(r[3]) && isBought(r[4]);
+        break;
+    case PadType::Pi: closed = isBought(r[0]) && isBought(r[1]) && isShortOrPart(r[2]); break;
+    case PadType::O: closed = isBought(r[0]) && isBought(r[1]) && isShortOrPart(r[2]) && isShortOrPart(r[3]); break;
+    case PadType::BridgedT:
+    case PadType::L: closed = false; break;
+    }
+    if (closed && isBought(ro1) && isBought(ro2))
+        return closedFormFigures(type, ro1, ro2, r);
+    return padFigures(type, ro1, ro2, r);
+}
+
 double signedReflection(double ri, double ro) { return std::isinf(ri) ? 1 : (ri - ro) / (ri + ro); }
 
 // How the choice ranks a build, smaller first: meeting the targets, then
@@ -145,7 +170,7 @@ public:
     {
         if (tolerance_)
             return worstCaseCost(ohms);
-        Result<PadFigures> figures = padFigures(type_, ro1_, ro2_, ohms);
+        Result<PadFigures> figures = figuresOf(type_, ro1_, ro2_, ohms);
         if (!figures)
             return infinity;
         return nominalCost(*figures);
@@ -196,7 +221,7 @@ private:
         for (std::size_t which = 0; which < corners; ++which) {
             for (std::size_t v = 0; v < varying.size(); ++v)
                 corner[varying[v]] = (which >> v) & 1 ? high[varying[v]] : low[varying[v]];
-            Result<PadFigures> figures = padFigures(type_, ro1_, ro2_, corner);
+            Result<PadFigures> figures = figuresOf(type_, ro1_, ro2_, corner);
             if (!figures)
                 return false;
             visit(*figures);
@@ -349,6 +374,29 @@ private:
         return {firstLow, firstHigh};
     }
 
+    // Whether some build of the arm's box may carry its power: each part
+    // carries at least its least share of it.
+    bool mayCarry(const ArmBox& arm, double watts) const
+    {
+        double most = 0;
+        for (const PartRating& size : power_->sizes)
+            most = std::max(most, size.watts);
+        if (arm.connection == Connection::Single)
+            return watts <= most;
+        // One part of a pair takes at least half: the larger in series, the smaller in parallel.
+        if (watts / 2 > most)
+            return false;
+        double firstLow = values_[arm.first.low], firstHigh = values_[arm.first.high];
+        double secondLow = values_[arm.second.low], secondHigh = values_[arm.second.high];
+        // In series a part's share is its own value over the sum, in
+        // parallel the other's: either way the two shares are a / (a + b)
+        // and b / (a + b), each least where its own value is smallest
+        // against the other at its largest, and both parts must carry theirs.
+        double leastFirstShare = firstLow / (firstLow + secondHigh);
+        double leastSecondShare = secondLow / (secondLow + firstHigh);
+        return watts * std::max(leastFirstShare, leastSecondShare) <= most;
+    }
+
     static bool isLeaf(const std::vector<ArmBox>& box)
     {
         return std::all_of(box.begin(), box.end(), [](const ArmBox& arm) {
@@ -368,6 +416,8 @@ private:
             }
             ValueWindow range = armRange(arm);
             if (range.high < arms_[k].window.low || range.low > arms_[k].window.high)
+                return std::nullopt;
+            if (power_ && !mayCarry(arm, arms_[k].watts))
                 return std::nullopt;
             for (std::size_t r : arms_[k].resistors) {
                 low_[r] = range.low;

@@ -182,18 +182,180 @@ TEST_P(AgainstBruteForce, FindsTheBestBuildInTheWindowAndNoWorseOutsideIt)
     StandardBuild windowed = chooseStandardValues(ideal, wanted, request).value().chosen;
     EXPECT_EQ(windowed.meetsTargets, !brute.misses);
     EXPECT_NEAR(windowed.cost, brute.cost, sameCost);
-    if (!brute.misses)
+    if (!brute.misses) {
         EXPECT_EQ(windowed.parts, brute.meetingParts);
+    }
 
     request.windows.clear();
     StandardBuild everywhere = chooseStandardValues(ideal, wanted, request).value().chosen;
     EXPECT_TRUE(everywhere.meetsTargets || !windowed.meetsTargets);
-    if (everywhere.meetsTargets && windowed.meetsTargets)
+    if (everywhere.meetsTargets && windowed.meetsTargets) {
         EXPECT_LE(everywhere.parts, windowed.parts);
-    if (everywhere.meetsTargets == windowed.meetsTargets &&
-        (!windowed.meetsTargets || everywhere.parts == windowed.parts))
+    }
+    bool sameClass = everywhere.meetsTargets == windowed.meetsTargets &&
+        (!windowed.meetsTargets || everywhere.parts == windowed.parts);
+    if (sameClass) {
         EXPECT_LE(everywhere.cost, windowed.cost + sameCost);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pads, AgainstBruteForce, ::testing::ValuesIn(cases()), [](const auto& info) { return info.param.name(); });
+
+namespace {
+
+struct Example {
+    const char* name;
+    double ro1, ro2, lossDb;
+    ESeries series;
+    friend std::ostream& operator<<(std::ostream& out, const Example& row) { return out << row.name; }
+};
+
+const Example examples[] = {
+    {"T_75_50_10dB_E24", 75, 50, 10, ESeries::E24},
+    {"T_50_50_6dB_E12", 50, 50, 6, ESeries::E12},
+    {"T_600_50_25dB_E6", 600, 50, 25, ESeries::E6},
+};
+
+class Examples : public ::testing::TestWithParam<Example> {};
+
+double worseReturnLoss(const Analysis& analysis)
+{
+    return std::min(analysis.port1.returnLossDb, analysis.port2.returnLossDb);
+}
+
+} // namespace
+
+TEST_P(Examples, ComeWithinATenthOfADecibelAtThirtyDecibelsWhereABuildDoes)
+{
+    const Example& row = GetParam();
+    Pad ideal = designPad(PadType::T, row.ro1, row.ro2, row.lossDb).value();
+    ChoiceRequest request = choiceRequest(row.series, PartsPerArm::One);
+    const StandardBuild chosen = chooseStandardValues(ideal, row.lossDb, request).value().chosen;
+    Case asCase{PadType::T, row.ro1, row.ro2, row.lossDb, row.series, PartsPerArm::One, std::nullopt};
+    Brute brute = bruteForce(asCase, ideal, row.lossDb, request.targets);
+    EXPECT_NEAR(chosen.cost, brute.cost, sameCost);
+    if (!brute.misses) {
+        EXPECT_LE(std::fabs(chosen.lossErrorDb), 0.1);
+        EXPECT_GE(worseReturnLoss(chosen.analysis), 30);
+        EXPECT_EQ(chosen.parts, 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pads, Examples, ::testing::ValuesIn(examples), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StandardChoice, TheExamplesThatOneBuildMeetsAreMet)
+{
+    // 75 to 50 ohm, 10 dB, E24: 51/16/43, not 47/16/47 at 0.65 dB off.
+    Pad ideal = designPad(PadType::T, 75, 50, 10).value();
+    StandardBuild chosen =
+        chooseStandardValues(ideal, 10, choiceRequest(ESeries::E24, PartsPerArm::One)).value().chosen;
+    EXPECT_EQ(chosen.pad.resistors[0].ohm, 51);
+    EXPECT_EQ(chosen.pad.resistors[1].ohm, 16);
+    EXPECT_EQ(chosen.pad.resistors[2].ohm, 43);
+    Pad six = designPad(PadType::T, 50, 50, 6).value();
+    EXPECT_TRUE(
+        chooseStandardValues(six, 6, choiceRequest(ESeries::E12, PartsPerArm::One)).value().chosen.meetsTargets);
+}
+
+TEST(StandardChoice, APairIsChosenOnlyWhereOnePartDoesNotMeetTheTargets)
+{
+    Pad fine = designPad(PadType::T, 75, 50, 10).value();
+    StandardBuild singles =
+        chooseStandardValues(fine, 10, choiceRequest(ESeries::E96, PartsPerArm::Two)).value().chosen;
+    EXPECT_TRUE(singles.meetsTargets);
+    EXPECT_EQ(singles.parts, 3);
+
+    Pad coarse = designPad(PadType::Pi, 50, 50, 10).value();
+    StandardChoice one = chooseStandardValues(coarse, 10, choiceRequest(ESeries::E6, PartsPerArm::One)).value();
+    StandardChoice two = chooseStandardValues(coarse, 10, choiceRequest(ESeries::E6, PartsPerArm::Two)).value();
+    ASSERT_FALSE(one.chosen.meetsTargets);
+    EXPECT_TRUE(two.chosen.meetsTargets);
+    EXPECT_GT(two.chosen.parts, 3);
+    EXPECT_LT(two.chosen.parts, 6); // the fewest parts that meet the targets
+}
+
+TEST(StandardChoice, WithATolerancetheWorstCaseMeetsTheTargets)
+{
+    Pad ideal = designPad(PadType::T, 50, 50, 10).value();
+    ChoiceRequest request = choiceRequest(ESeries::E96, PartsPerArm::One);
+    StandardBuild nominal = chooseStandardValues(ideal, 10, request).value().chosen;
+    request.tolerance = 0.001;
+    StandardBuild tolerant = chooseStandardValues(ideal, 10, request).value().chosen;
+    ASSERT_TRUE(tolerant.meetsTargets);
+    std::vector<double> ohms;
+    for (const Resistor& resistor : tolerant.pad.resistors)
+        ohms.push_back(resistor.ohm);
+    WorstCase worst = worstCase(PadType::T, 50, 50, ohms, 0.001).value();
+    EXPECT_LE(lossDbFromRatio(worst.lossRatio.high), 10.1);
+    EXPECT_GE(lossDbFromRatio(worst.lossRatio.low), 9.9);
+    EXPECT_GE(returnLossDbFromReflection(std::max(worst.reflection1.high, worst.reflection2.high)), 30);
+    EXPECT_GE(tolerant.cost, nominal.cost);
+}
+
+TEST(StandardChoice, AlternativesTradeAFigureTheChosenBuildDoesBetter)
+{
+    Pad ideal = designPad(PadType::T, 75, 50, 10).value();
+    ChoiceRequest request = choiceRequest(ESeries::E24, PartsPerArm::Two);
+    request.alternatives = 4;
+    StandardChoice choice = chooseStandardValues(ideal, 10, request).value();
+    ASSERT_EQ(choice.alternatives.size(), 4u);
+    double previousCost = choice.chosen.cost;
+    for (const StandardBuild& other : choice.alternatives) {
+        bool closerLoss = std::fabs(other.lossErrorDb) < std::fabs(choice.chosen.lossErrorDb);
+        bool betterMatch = worseReturnLoss(other.analysis) > worseReturnLoss(choice.chosen.analysis);
+        bool fewerParts = other.parts < choice.chosen.parts;
+        EXPECT_TRUE(closerLoss || betterMatch || fewerParts);
+        if (other.meetsTargets == choice.chosen.meetsTargets && other.parts == choice.chosen.parts) {
+            EXPECT_GE(other.cost, previousCost - sameCost);
+        }
+        previousCost = other.cost;
+    }
+}
+
+TEST(StandardChoice, AnArmNoPartCarriesIsSharedByTwoThatDo)
+{
+    Pad ideal = designPad(PadType::T, 50, 50, 10).value();
+    ChoiceRequest request = choiceRequest(ESeries::E24, PartsPerArm::One);
+    // The shunt arm carries 0.4 W where one part carries 0.25 W.
+    request.power = PowerDuty{{0.1, 0.1, 0.4}, {{0.25, 200}}};
+    StandardBuild chosen = chooseStandardValues(ideal, 10, request).value().chosen;
+    EXPECT_EQ(chosen.arms[0].connection, Connection::Single);
+    ASSERT_NE(chosen.arms[2].connection, Connection::Single);
+    double sum = chosen.arms[2].first + chosen.arms[2].second;
+    double firstShare =
+        chosen.arms[2].connection == Connection::Series ? chosen.arms[2].first / sum : chosen.arms[2].second / sum;
+    EXPECT_LE(0.4 * firstShare, 0.25);
+    EXPECT_LE(0.4 * (1 - firstShare), 0.25);
+
+    // A voltage limit refuses a part its power alone would allow.
+    EXPECT_FALSE(carried(std::vector<PartRating>{{1, 5}}, 100, 0.5)); // 7.1 V
+    EXPECT_TRUE(carried(std::vector<PartRating>{{1, 5}}, 10, 0.5));   // 2.2 V
+
+    request.power = PowerDuty{{0.1, 0.1, 4}, {{0.25, 200}}};
+    StandardChoice uncarried = chooseStandardValues(ideal, 10, request).value();
+    EXPECT_TRUE(uncarried.powerUncarried);
+}
+
+TEST(StandardChoice, BalancedHalvesStayEqualAndEnteredOnesAreChosenEachForItself)
+{
+    Pad h = designPad(PadType::H, 75, 50, 10).value();
+    StandardBuild hBuild = chooseStandardValues(h, 10, choiceRequest(ESeries::E24, PartsPerArm::Two)).value().chosen;
+    EXPECT_EQ(hBuild.arms[0].ohm(), hBuild.arms[1].ohm());
+    EXPECT_EQ(hBuild.arms[2].ohm(), hBuild.arms[3].ohm());
+    Pad o = designPad(PadType::O, 75, 50, 10).value();
+    StandardBuild oBuild = chooseStandardValues(o, 10, choiceRequest(ESeries::E24, PartsPerArm::One)).value().chosen;
+    EXPECT_EQ(oBuild.arms[2].ohm(), oBuild.arms[3].ohm());
+
+    Pad entered = makePad(PadType::H, 75, 50, {10, 47, 0, 5, 100}).value();
+    StandardBuild built =
+        chooseStandardValues(entered, analyse(entered).value().lossDb, choiceRequest(ESeries::E12, PartsPerArm::One))
+            .value()
+            .chosen;
+    EXPECT_EQ(built.arms[2].ohm(), 0); // a short stays a short
+    EXPECT_NE(built.arms[3].ohm(), 0);
+    // The pad as built is the chosen values, analysed afresh.
+    for (std::size_t r = 0; r < built.arms.size(); ++r)
+        EXPECT_EQ(built.pad.resistors[r].ohm, built.arms[r].ohm());
+}
