@@ -35,15 +35,18 @@ velkaro_layer(NAME text)
 # The exports: SPICE, Touchstone and SVG text made from pads; the engine, the
 # number texts and the standard library only.
 velkaro_layer(NAME export USES rf text)
+# The files the command line writes, behind a small interface, and their
+# POSIX edge, which the program hands in; the standard library and POSIX only.
+velkaro_layer(NAME files)
 # The command line: the full-screen program's options and the design and
 # analyse subcommands, read by CLI11 and printed as text, JSON (nlohmann-json)
-# or CSV. It uses the engine, the exports, and of the console only the file
-# system's edge, through which the exports are written.
-velkaro_layer(NAME cli USES rf text export console platform LIBRARIES CLI11::CLI11 nlohmann_json::nlohmann_json)
+# or CSV. It uses the engine and the exports, and writes the exports' files
+# through the file writer it is given.
+velkaro_layer(NAME cli USES rf text export files LIBRARIES CLI11::CLI11 nlohmann_json::nlohmann_json)
 # CLI11 is a large header: compiled once for the whole folder.
 target_precompile_headers(velkaro_cli PRIVATE <CLI/CLI.hpp>)
 
-velkaro_program(NAME velkaro SOURCES main.cpp USES platform shell cli)
+velkaro_program(NAME velkaro SOURCES main.cpp USES platform shell cli files)
 # A script may start the command line a thousand times: the Release program
 # carries the C++ runtime in itself rather than have the loader look up some
 # two thousand of its symbols at every start, and names only the libraries

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.hpp"
 #include "console/console.hpp"
+#include "files/posix_file_writer.hpp"
 #include "platform/curses_terminal.hpp"
 #include "platform/file_printer_port.hpp"
 #include "platform/posix_file_system.hpp"
@@ -81,7 +82,8 @@ int main(int argc, char** argv)
 {
     // The subcommands, the help, the version and usage errors end here.
     velkaro::cli::FullScreenOptions commandLine;
-    if (const std::optional<int> status = velkaro::cli::handleCommandLine(argc, argv, commandLine))
+    velkaro::files::PosixFileWriter files;
+    if (const std::optional<int> status = velkaro::cli::handleCommandLine(argc, argv, commandLine, files))
         return *status;
 
     if (const auto problem = terminalProblem()) {

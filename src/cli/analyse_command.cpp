@@ -6,6 +6,7 @@
 
 #include "cli/command.hpp"
 #include "cli/common_options.hpp"
+#include "cli/exports.hpp"
 #include "cli/run.hpp"
 #include "cli/standard_output.hpp"
 
@@ -28,6 +29,15 @@ constexpr const char* analyseDescription =
 
 constexpr std::size_t tArmsForAnH = 3;
 
+// "a t", "a pi", "an h", "an o", "an l": a type named by one letter takes
+// the article of the letter's sound.
+std::string withArticle(std::string_view typeName)
+{
+    constexpr std::string_view lettersSaidWithAVowel = "aefhilmnorsx";
+    const bool vowelSound = typeName.size() == 1 && lettersSaidWithAVowel.find(typeName[0]) != std::string_view::npos;
+    return (vowelSound ? "an " : "a ") + std::string(typeName);
+}
+
 // The three arms of a T, as the H's five with each series arm halved.
 std::vector<double> balancedFromT(const std::vector<double>& t)
 {
@@ -44,7 +54,9 @@ std::string joinedNames(const std::vector<std::string>& names)
 
 class AnalyseCommand : public Command {
 public:
-    explicit AnalyseCommand(CLI::App& program) : command_(*program.add_subcommand("analyse", analyseDescription))
+    AnalyseCommand(CLI::App& program, files::FileWriter& files)
+        : command_(*program.add_subcommand("analyse", analyseDescription)),
+          exports_(files)
     {
         command_.add_option("type")->description("t, pi, h, o, bridged-t or l")
             ->required()
@@ -67,9 +79,8 @@ public:
         addFormatOption(command_, format_);
         command_.footer("Exit status: 0 when the pad was analysed, 1 when it could not be (an L pad between equal\n"
                         "terminations, a bridged T between unequal ones), 2 for a usage error.");
-        sections_ = makeSections();
-        for (const auto& section : sections_)
-            section->addOptions(command_);
+        sections_ = addSections(command_);
+        exports_.addOptions(command_);
     }
 
     bool chosen() const override { return command_.parsed(); }
@@ -81,7 +92,8 @@ public:
             return usageError;
         }
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
-        Run run({"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_, out);
+        Run run({"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_,
+            exports_.wanted() ? &exports_ : nullptr, out);
         run.add(type_, rf::makePad(type_, ro1, ro2, ohmsInOrder()), std::nullopt);
         return run.finish();
     }
@@ -93,8 +105,8 @@ private:
         const std::vector<std::string> order = rf::resistorOrder(type_);
         if (ohms_.size() == order.size() || (type_ == rf::PadType::H && ohms_.size() == tArmsForAnH))
             return std::nullopt;
-        std::string message = "a " + std::string(rf::padTypeName(type_)) + " pad takes " +
-                              std::to_string(order.size()) + " resistors (" + joinedNames(order) + ")";
+        std::string message = withArticle(rf::padTypeName(type_)) + " pad takes " + std::to_string(order.size()) +
+            " resistors (" + joinedNames(order) + ")";
         if (type_ == rf::PadType::H)
             message += " or the 3 of a T";
         return message + ", not " + std::to_string(ohms_.size());
@@ -121,10 +133,14 @@ private:
     std::vector<double> ohms_; // each word as it is checked
     Format format_ = Format::Text;
     std::vector<std::unique_ptr<Section>> sections_;
+    Exports exports_;
 };
 
 } // namespace
 
-std::unique_ptr<Command> addAnalyseCommand(CLI::App& program) { return std::make_unique<AnalyseCommand>(program); }
+std::unique_ptr<Command> addAnalyseCommand(CLI::App& program, files::FileWriter& files)
+{
+    return std::make_unique<AnalyseCommand>(program, files);
+}
 
 } // namespace velkaro::cli

@@ -10,6 +10,10 @@ namespace CLI {
 class App;
 }
 
+namespace velkaro::files {
+class FileWriter;
+}
+
 namespace velkaro::cli {
 
 class Command {
@@ -20,7 +24,8 @@ public:
     virtual int run(OutputSink& out) = 0;
 };
 
-std::unique_ptr<Command> addDesignCommand(CLI::App& program);
-std::unique_ptr<Command> addAnalyseCommand(CLI::App& program);
+// Their exports are written through `files`.
+std::unique_ptr<Command> addDesignCommand(CLI::App& program, files::FileWriter& files);
+std::unique_ptr<Command> addAnalyseCommand(CLI::App& program, files::FileWriter& files);
 
 } // namespace velkaro::cli

@@ -71,7 +71,7 @@ std::string unexpectedArguments(const CLI::App& program, const std::vector<std::
 
 class CommandLine {
 public:
-    CommandLine() : program_("Designs and analyses resistive attenuators.", "velkaro")
+    explicit CommandLine(files::FileWriter& files) : program_("Designs and analyses resistive attenuators.", "velkaro")
     {
         program_.set_help_flag("-h,--help", "show this help and exit");
         program_.get_formatter()->column_width(helpColumnWidth);
@@ -79,8 +79,8 @@ public:
                        ->type_name("PATH")
                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         version_ = program_.add_flag("--version")->description("show the version and exit");
-        commands_.push_back(addDesignCommand(program_));
-        commands_.push_back(addAnalyseCommand(program_));
+        commands_.push_back(addDesignCommand(program_, files));
+        commands_.push_back(addAnalyseCommand(program_, files));
     }
 
     std::optional<int> handle(int argc, char** argv, FullScreenOptions& options)
@@ -164,10 +164,10 @@ private:
 
 } // namespace
 
-std::optional<int> handleCommandLine(int argc, char** argv, FullScreenOptions& options)
+std::optional<int> handleCommandLine(int argc, char** argv, FullScreenOptions& options, files::FileWriter& files)
 {
     rememberCommandLine(argc, argv);
-    CommandLine commandLine;
+    CommandLine commandLine(files);
     return commandLine.handle(argc, argv, options);
 }
 

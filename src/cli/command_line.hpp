@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace velkaro::files {
+class FileWriter;
+}
+
 namespace velkaro::cli {
 
 struct FullScreenOptions {
@@ -15,6 +19,7 @@ struct FullScreenOptions {
 // full-screen program: runs a subcommand, or prints the help, the version
 // or a usage message, and gives the exit status. When the full-screen
 // program is to run, gives nothing and fills `options`.
-std::optional<int> handleCommandLine(int argc, char** argv, FullScreenOptions& options);
+// The subcommands' exports are written through `files`.
+std::optional<int> handleCommandLine(int argc, char** argv, FullScreenOptions& options, files::FileWriter& files);
 
 } // namespace velkaro::cli

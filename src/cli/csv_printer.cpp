@@ -7,12 +7,108 @@
 
 #include "cli/printer.hpp"
 #include "cli/section.hpp"
+#include "cli/structured_text.hpp"
 
 #include "rf/pad_figures.hpp"
+
+#include <unordered_map>
 
 namespace velkaro::cli {
 
 namespace {
+
+std::string resistorColumn(std::size_t resistor, std::string_view name)
+{
+    return "r" + std::to_string(resistor + 1) + "_" + std::string(name);
+}
+
+// One field of a row: empty, a number, or a count or text of a figure.
+using CsvField = std::variant<std::monostate, Number, const Count*, const std::string*>;
+
+// The sections' columns in the header's order, and where each is: the
+// sections' figures are put in their columns by name, so a figure a network
+// lacks leaves its column empty.
+class SectionColumns {
+public:
+    explicit SectionColumns(const Sections& sections)
+    {
+        for (const Section* section : sections) {
+            const CsvColumns columns = section->csvColumns();
+            for (std::size_t r = 0; r < rf::maxResistors; ++r)
+                for (const std::string& name : columns.eachResistor)
+                    add(resistorColumn(r, name));
+            for (const std::string& name : columns.network)
+                add(name);
+        }
+    }
+
+    const std::vector<std::string>& names() const { return names_; }
+
+    // Each column's field for one network, empty where it has no figure.
+    std::vector<CsvField> fieldsOf(const NetworkReport& report) const
+    {
+        std::vector<CsvField> values(names_.size());
+        for (const Figures& section : report.sections) {
+            place(section.network, "", values);
+            for (std::size_t r = 0; r < section.resistors.size(); ++r)
+                place(section.resistors[r], resistorColumn(r, ""), values);
+        }
+        return values;
+    }
+
+private:
+    void add(std::string name)
+    {
+        index_.emplace(name, names_.size());
+        names_.push_back(std::move(name));
+    }
+
+    void put(const std::string& column, CsvField value, std::vector<CsvField>& values) const
+    {
+        if (const auto at = index_.find(column); at != index_.end())
+            values[at->second] = value;
+    }
+
+    void place(const Group& fields, const std::string& prefix, std::vector<CsvField>& values) const
+    {
+        for (const Field& field : fields) {
+            const Value& value = field.value;
+            const std::string column = prefix + field.csv;
+            if (const auto* group = std::get_if<Group>(&value)) {
+                place(*group, prefix, values);
+            } else if (const auto* groups = std::get_if<Groups>(&value)) {
+                for (const Group& element : *groups)
+                    place(element, prefix, values);
+            } else if (field.csv.empty()) {
+                continue;
+            } else if (const auto* range = std::get_if<Range>(&value)) {
+                put(column + "_low", range->low, values);
+                put(column + "_high", range->high, values);
+            } else if (const auto* number = std::get_if<Number>(&value)) {
+                put(column, *number, values);
+            } else if (const auto* count = std::get_if<Count>(&value)) {
+                put(column, count, values);
+            } else if (const auto* text = std::get_if<std::string>(&value)) {
+                put(column, text, values);
+            }
+        }
+    }
+
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+void writeField(CsvRow& row, const CsvField& field)
+{
+    if (const auto* number = std::get_if<Number>(&field))
+        row.number(number->value);
+    else if (const auto* count = std::get_if<const Count*>(&field))
+        row.plainText(std::to_string((*count)->value));
+    else if (const auto* text = std::get_if<const std::string*>(&field))
+        row.text(**text);
+    else
+        row.empty();
+}
 
 void writePort(CsvRow& row, const rf::PortFigures& port)
 {
@@ -25,7 +121,7 @@ void writePort(CsvRow& row, const rf::PortFigures& port)
 
 class CsvPrinter : public Printer {
 public:
-    CsvPrinter(OutputSink& sink, Sections sections) : sink_(sink), sections_(std::move(sections)) {}
+    CsvPrinter(OutputSink& sink, const Sections& sections) : sink_(sink), columns_(sections) {}
 
     void begin(const RunHeader& header) override
     {
@@ -40,9 +136,8 @@ public:
                 out += "," + column;
             }
         out += ",loss_db";
-        for (const Section* section : sections_)
-            for (const std::string& column : section->csvColumns())
-                out += "," + column;
+        for (const std::string& column : columns_.names())
+            out += "," + column;
         out += "\n";
         sink_.write(out);
     }
@@ -73,8 +168,8 @@ public:
         writePort(row, report.analysis.port1);
         writePort(row, report.analysis.port2);
         row.number(report.analysis.lossDb);
-        for (std::size_t i = 0; i < sections_.size(); ++i)
-            sections_[i]->writeCsv(report.sections[i].get(), row);
+        for (const CsvField& field : columns_.fieldsOf(report))
+            writeField(row, field);
         out.append('\n');
         sink_.pieceWritten();
     }
@@ -83,15 +178,15 @@ public:
 
 private:
     OutputSink& sink_;
-    Sections sections_;
+    SectionColumns columns_;
     double minimumLossDb_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<Printer> makeCsvPrinter(OutputSink& sink, Sections sections)
+std::unique_ptr<Printer> makeCsvPrinter(OutputSink& sink, const Sections& sections)
 {
-    return std::make_unique<CsvPrinter>(sink, std::move(sections));
+    return std::make_unique<CsvPrinter>(sink, sections);
 }
 
 } // namespace velkaro::cli

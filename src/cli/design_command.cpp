@@ -5,6 +5,7 @@
 
 #include "cli/command.hpp"
 #include "cli/common_options.hpp"
+#include "cli/exports.hpp"
 #include "cli/run.hpp"
 
 #include <CLI/CLI.hpp>
@@ -85,7 +86,9 @@ private:
 
 class DesignCommand : public Command {
 public:
-    explicit DesignCommand(CLI::App& program) : command_(*program.add_subcommand("design", designDescription))
+    DesignCommand(CLI::App& program, files::FileWriter& files)
+        : command_(*program.add_subcommand("design", designDescription)),
+          exports_(files)
     {
         addTerminationOptions(command_, terminations_);
         command_.add_option("--loss")
@@ -99,9 +102,8 @@ public:
                           ->check(readingInto(types_, readTypes, ""));
         addFormatOption(command_, format_);
         command_.footer(designDetails);
-        sections_ = makeSections();
-        for (const auto& section : sections_)
-            section->addOptions(command_);
+        sections_ = addSections(command_);
+        exports_.addOptions(command_);
     }
 
     bool chosen() const override { return command_.parsed(); }
@@ -110,7 +112,7 @@ public:
     {
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
         const double lmin = rf::minimumLossDb(ro1, ro2).value();
-        Run run({"design", ro1, ro2, lmin}, format_, sections_, out);
+        Run run({"design", ro1, ro2, lmin}, format_, sections_, exports_.wanted() ? &exports_ : nullptr, out);
         PadsOfEachType pads(typesToDesign(), ro1, ro2, lmin);
         const std::vector<double> minimum{lmin};
         for (double loss : losses_.minimum ? minimum : losses_.lossesDb)
@@ -142,10 +144,14 @@ private:
     CLI::Option* typeOption_ = nullptr;
     Format format_ = Format::Text;
     std::vector<std::unique_ptr<Section>> sections_;
+    Exports exports_;
 };
 
 } // namespace
 
-std::unique_ptr<Command> addDesignCommand(CLI::App& program) { return std::make_unique<DesignCommand>(program); }
+std::unique_ptr<Command> addDesignCommand(CLI::App& program, files::FileWriter& files)
+{
+    return std::make_unique<DesignCommand>(program, files);
+}
 
 } // namespace velkaro::cli

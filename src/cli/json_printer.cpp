@@ -6,11 +6,106 @@
 // documented in the README and the manual page; scripts rely on them.
 
 #include "cli/printer.hpp"
-#include "cli/section.hpp"
+#include "cli/structured_text.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace velkaro::cli {
 
 namespace {
+
+// The sections' fields for one JSON object, gathered in order: where two
+// sections name the same object or array (the parts of an arm, which the
+// power adds its figures to), the later one's fields join the earlier's.
+void mergeInto(Group& into, const Group& from)
+{
+    for (const Field& field : from) {
+        if (field.json.empty())
+            continue;
+        const auto same = std::find_if(into.begin(), into.end(), [&](const Field& f) { return f.json == field.json; });
+        if (same != into.end()) {
+            if (auto* group = std::get_if<Group>(&same->value); group && std::holds_alternative<Group>(field.value)) {
+                mergeInto(*group, std::get<Group>(field.value));
+                continue;
+            }
+            auto* groups = std::get_if<Groups>(&same->value);
+            if (groups && std::holds_alternative<Groups>(field.value)) {
+                const Groups& more = std::get<Groups>(field.value);
+                groups->resize(std::max(groups->size(), more.size()));
+                for (std::size_t i = 0; i < more.size(); ++i)
+                    mergeInto((*groups)[i], more[i]);
+                continue;
+            }
+        }
+        into.push_back(field);
+    }
+}
+
+void writeNumber(TextBuffer& out, double value)
+{
+    if (std::isfinite(value))
+        appendShortest(out, value);
+    else
+        out.append("null");
+}
+
+void writeFields(JsonObject& object, const Group& fields);
+
+void writeValue(JsonObject& object, const Field& field)
+{
+    TextBuffer& out = object.text();
+    const Value& value = field.value;
+    if (const auto* number = std::get_if<Number>(&value)) {
+        object.number(field.json, number->value);
+    } else if (const auto* count = std::get_if<Count>(&value)) {
+        object.key(field.json);
+        out.append(std::to_string(count->value));
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        object.string(field.json, *text);
+    } else if (const auto* range = std::get_if<Range>(&value)) {
+        object.key(field.json);
+        out.append('[');
+        writeNumber(out, range->low.value);
+        out.append(',');
+        writeNumber(out, range->high.value);
+        out.append(']');
+    } else if (const auto* group = std::get_if<Group>(&value)) {
+        object.object(field.json, [group](JsonObject& inner) { writeFields(inner, *group); });
+    } else if (const auto* groups = std::get_if<Groups>(&value)) {
+        object.key(field.json);
+        out.append('[');
+        for (std::size_t i = 0; i < groups->size(); ++i) {
+            out.append(i == 0 ? std::string_view("{") : std::string_view(",{"));
+            JsonObject element(out);
+            writeFields(element, (*groups)[i]);
+            out.append('}');
+        }
+        out.append(']');
+    } else {
+        object.key(field.json);
+        out.append("null");
+    }
+}
+
+void writeFields(JsonObject& object, const Group& fields)
+{
+    for (const Field& field : fields)
+        if (!field.json.empty())
+            writeValue(object, field);
+}
+
+// The fields every section gave one object, the network's or a resistor's.
+template <typename FieldsOf> void writeSections(JsonObject& object, const NetworkReport& report, FieldsOf fieldsOf)
+{
+    if (report.sections.empty())
+        return;
+    Group merged;
+    for (const Figures& section : report.sections)
+        if (const Group* fields = fieldsOf(section))
+            mergeInto(merged, *fields);
+    writeFields(object, merged);
+}
 
 struct PortFieldNames {
     std::string_view resistance, reflection, matched, returnLoss, vswr;
@@ -29,7 +124,7 @@ void writePort(JsonObject& object, const rf::PortFigures& port, const PortFieldN
 
 class JsonPrinter : public Printer {
 public:
-    JsonPrinter(OutputSink& sink, Sections sections) : sink_(sink), sections_(std::move(sections)) {}
+    explicit JsonPrinter(OutputSink& sink) : sink_(sink) {}
 
     void begin(const RunHeader& header) override
     {
@@ -66,18 +161,16 @@ public:
             resistor.plainString("name", pad.resistors[i].name);
             resistor.plainString("role", pad.resistors[i].role);
             resistor.number("ohm", pad.resistors[i].ohm);
-            for (std::size_t s = 0; s < sections_.size(); ++s)
-                if (report.sections[s])
-                    sections_[s]->writeResistorJson(*report.sections[s], i, resistor);
+            writeSections(resistor, report, [i](const Figures& section) -> const Group* {
+                return i < section.resistors.size() ? &section.resistors[i] : nullptr;
+            });
             out.append('}');
         }
         out.append(']');
         writePort(network, report.analysis.port1, port1Fields);
         writePort(network, report.analysis.port2, port2Fields);
         network.number("loss_db", report.analysis.lossDb);
-        for (std::size_t i = 0; i < sections_.size(); ++i)
-            if (report.sections[i])
-                sections_[i]->writeJson(*report.sections[i], network);
+        writeSections(network, report, [](const Figures& section) -> const Group* { return &section.network; });
         out.append('}');
         sink_.pieceWritten();
     }
@@ -98,15 +191,11 @@ public:
 
 private:
     OutputSink& sink_;
-    Sections sections_;
     bool first_ = true;
 };
 
 } // namespace
 
-std::unique_ptr<Printer> makeJsonPrinter(OutputSink& sink, Sections sections)
-{
-    return std::make_unique<JsonPrinter>(sink, std::move(sections));
-}
+std::unique_ptr<Printer> makeJsonPrinter(OutputSink& sink) { return std::make_unique<JsonPrinter>(sink); }
 
 } // namespace velkaro::cli

@@ -2,14 +2,14 @@
 
 namespace velkaro::cli {
 
-std::unique_ptr<Printer> makePrinter(Format format, OutputSink& sink, Sections sections)
+std::unique_ptr<Printer> makePrinter(Format format, OutputSink& sink, const Sections& sections)
 {
     switch (format) {
-    case Format::Json: return makeJsonPrinter(sink, std::move(sections));
-    case Format::Csv: return makeCsvPrinter(sink, std::move(sections));
+    case Format::Json: return makeJsonPrinter(sink);
+    case Format::Csv: return makeCsvPrinter(sink, sections);
     case Format::Text: break;
     }
-    return makeTextPrinter(sink, std::move(sections));
+    return makeTextPrinter(sink);
 }
 
 } // namespace velkaro::cli

@@ -4,38 +4,26 @@
 // order asked, and the errors. Every format prints these and computes
 // nothing of its own.
 
+#include "cli/figures.hpp"
 #include "rf/pad.hpp"
-#include "rf/standard_choice.hpp"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace velkaro::cli {
 
-// A pad as built from standard parts that a section chose for a network.
-struct ChosenValues {
-    rf::StandardBuild build;  // the parts of each arm, the pad as built and its analysis
-    std::string description;  // where they were chosen from: "E96, one part per arm"
-};
-
-// What a section (see section.hpp) worked out for one network.
-struct SectionFigures {
-    virtual ~SectionFigures() = default;
-    // The standard values this section chose for the network, if it chose
-    // any: the exports then write the pad as built from them.
-    virtual std::optional<ChosenValues> chosenValues() const { return std::nullopt; }
-};
-
 struct NetworkReport {
     rf::Pad pad;
     std::optional<double> wantedLossDb; // a design's wanted loss; none for an analysis
     rf::Analysis analysis;
-    // One entry per section of the run, in the run's section order; null
-    // where a section has nothing to show for this network.
-    std::vector<std::shared_ptr<const SectionFigures>> sections;
+    // The figures of each section of the run, in the run's section order;
+    // none at all when one of them could not be worked out (see Run::add).
+    std::vector<Figures> sections;
 };
+
+// The standard values a section of the network chose, if any did.
+const ChosenValues* chosenValues(const NetworkReport& network);
 
 struct RunHeader {
     std::string command; // "design" or "analyse"

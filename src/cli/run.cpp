@@ -17,30 +17,26 @@ Sections wantedSections(const std::vector<std::unique_ptr<Section>>& sections)
     return wanted;
 }
 
-bool anyTakesStandardOutput(const Sections& sections)
-{
-    for (const Section* section : sections)
-        if (section->takesStandardOutput())
-            return true;
-    return false;
-}
-
 } // namespace
 
 Run::Run(const RunHeader& header, Format format, const std::vector<std::unique_ptr<Section>>& sections,
-         OutputSink& sink)
-    : sections_(wantedSections(sections)), standardOutput_(sink),
-      printer_(makePrinter(format, anyTakesStandardOutput(sections_) ? discarded_ : sink, sections_)),
+    RunObserver* observer, OutputSink& sink)
+    : sections_(wantedSections(sections)),
+      observer_(observer),
+      printer_(makePrinter(format, observer && observer->takesStandardOutput() ? discarded_ : sink, sections_)),
+      messages_(reportError),
       report_{rf::Pad{}, std::nullopt, rf::Analysis{}, {}}
 {
     printer_->begin(header);
+    if (observer_)
+        observer_->start(sink);
 }
 
 void Run::fail(rf::PadType type, const std::string& message)
 {
     std::string error(rf::padTypeName(type));
     error += " pad: " + message;
-    reportError(error);
+    messages_.add(error, message);
     errors_.push_back(std::move(error));
 }
 
@@ -62,27 +58,45 @@ void Run::add(rf::Pad& pad, std::optional<double> wantedLossDb)
     std::swap(report_.pad, pad);
     report_.wantedLossDb = wantedLossDb;
     report_.analysis = *analysis;
-    report_.sections.clear();
-    const std::size_t earlierErrors = errors_.size();
-    for (const Section* section : sections_)
-        report_.sections.push_back(section->compute(report_, errors_));
-    reportErrorsFrom(earlierErrors);
+    computeSections();
     printer_->network(report_);
+    if (observer_)
+        observer_->network(report_);
     std::swap(report_.pad, pad);
 }
 
-void Run::reportErrorsFrom(std::size_t first) const
+// A network's sections stand or fall together: the later ones build on the
+// figures of the earlier, so one that cannot be worked out leaves the
+// network with none, and its reason is the network's one error.
+void Run::computeSections()
 {
-    for (std::size_t i = first; i < errors_.size(); ++i)
-        reportError(errors_[i]);
+    report_.sections.clear();
+    for (const Section* section : sections_) {
+        if (const std::optional<std::string> refusal = section->refusal(report_)) {
+            fail(report_.pad.type, *refusal);
+            return;
+        }
+    }
+    for (const Section* section : sections_) {
+        rf::Result<Figures> figures = section->compute(report_);
+        if (!figures) {
+            report_.sections.clear();
+            fail(report_.pad.type, figures.error().message);
+            return;
+        }
+        report_.sections.push_back(std::move(figures.value()));
+    }
 }
 
 int Run::finish()
 {
-    const std::size_t earlierErrors = errors_.size();
-    for (const Section* section : sections_)
-        section->finishRun(standardOutput_, errors_);
-    reportErrorsFrom(earlierErrors);
+    if (observer_) {
+        const std::size_t earlierErrors = errors_.size();
+        observer_->finish(errors_);
+        for (std::size_t i = earlierErrors; i < errors_.size(); ++i)
+            messages_.add(errors_[i]);
+    }
+    messages_.finish();
     printer_->end(errors_);
     return errors_.empty() ? allMade : someNotMade;
 }

@@ -1,19 +1,32 @@
 // The sections a run may print, in the order they appear in each network.
 // A new section is a file of its own and one line here.
 
-#include "cli/export_section.hpp"
 #include "cli/section.hpp"
+#include "cli/tolerance_choice.hpp"
+
+#include <CLI/CLI.hpp>
 
 namespace velkaro::cli {
 
-std::unique_ptr<Section> makeBuildableSection();
+std::unique_ptr<Section> makeStandardValuesSection();
+std::unique_ptr<Section> makePowerSection();
+std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance);
+std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance);
 
-std::vector<std::unique_ptr<Section>> makeSections()
+std::vector<std::unique_ptr<Section>> addSections(CLI::App& command)
 {
+    const auto tolerance = std::make_shared<ToleranceChoice>();
     std::vector<std::unique_ptr<Section>> sections;
-    sections.push_back(makeBuildableSection());
-    // After the sections that may choose standard values, whose pad it writes.
-    sections.push_back(makeExportSection());
+    // Each after those whose figures it builds on: the power, the worst case
+    // and the yield are those of the pad as built from the standard values.
+    sections.push_back(makeStandardValuesSection());
+    sections.push_back(makePowerSection());
+    sections.push_back(makeWorstCaseSection(tolerance));
+    sections.push_back(makeYieldSection(tolerance));
+
+    CLI::Option_group* buildable = command.add_option_group("Buildable pad");
+    for (const auto& section : sections)
+        section->addOptions(*buildable);
     return sections;
 }
 

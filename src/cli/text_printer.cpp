@@ -1,14 +1,64 @@
 // The output for people: a block per network, its resistors, then how each
-// port looks from its termination, then the loss, aligned in columns.
+// port looks from its termination, then the loss, aligned in columns; then
+// each section's lines and tables, every figure in its unit.
 
 #include "cli/aligned_table.hpp"
 #include "cli/engineering_notation.hpp"
 #include "cli/printer.hpp"
-#include "cli/section.hpp"
+
+#include <cmath>
+#include <string>
 
 namespace velkaro::cli {
 
 namespace {
+
+std::string signedDb(double db) { return (db > 0 ? "+" : "") + plain(db, "dB"); }
+
+std::string numberText(const Number& number)
+{
+    switch (number.unit) {
+    case Unit::None: return plain(number.value);
+    case Unit::Ohm: return withPrefix(number.value, "ohm");
+    case Unit::Watt: return withPrefix(number.value, "W");
+    case Unit::Db: return plain(number.value, "dB");
+    case Unit::ReturnLossDb: return std::isinf(number.value) ? "matched" : plain(number.value, "dB");
+    case Unit::DbError: return signedDb(number.value);
+    case Unit::Fraction: return percentage(number.value);
+    }
+    return plain(number.value);
+}
+
+std::string wordsText(const Words& words)
+{
+    std::string text;
+    for (const Piece& piece : words.pieces) {
+        if (const auto* plainWords = std::get_if<std::string>(&piece))
+            text += *plainWords;
+        else if (const auto* number = std::get_if<Number>(&piece))
+            text += numberText(*number);
+        else
+            text += std::to_string(std::get<Count>(piece).value);
+    }
+    return text;
+}
+
+void appendItem(std::string& out, const TextItem& item)
+{
+    if (const auto* line = std::get_if<Words>(&item)) {
+        out.append(indent);
+        out += wordsText(*line);
+        out += '\n';
+        return;
+    }
+    TableRows rows;
+    for (const std::vector<Words>& row : std::get<Table>(item).rows) {
+        rows.emplace_back();
+        for (const Words& cell : row)
+            rows.back().push_back(wordsText(cell));
+    }
+    out += alignedTable(rows);
+}
 
 std::string returnLossText(const rf::PortFigures& port)
 {
@@ -17,7 +67,7 @@ std::string returnLossText(const rf::PortFigures& port)
 
 class TextPrinter : public Printer {
 public:
-    TextPrinter(OutputSink& sink, Sections sections) : sink_(sink), sections_(std::move(sections)) {}
+    explicit TextPrinter(OutputSink& sink) : sink_(sink) {}
 
     void begin(const RunHeader& header) override
     {
@@ -37,11 +87,10 @@ public:
         appendPorts(out, report.analysis);
         out.append(indent);
         out += "loss     " + plain(report.analysis.lossDb, "dB") + "\n";
-        sink_.buffer().append(out);
-        for (std::size_t i = 0; i < sections_.size(); ++i)
-            if (report.sections[i])
-                sections_[i]->writeText(*report.sections[i], sink_.buffer());
-        sink_.pieceWritten();
+        for (const Figures& section : report.sections)
+            for (const TextItem& item : section.text)
+                appendItem(out, item);
+        sink_.write(out);
     }
 
     void end(const std::vector<std::string>&) override {}
@@ -67,14 +116,10 @@ private:
     }
 
     OutputSink& sink_;
-    Sections sections_;
 };
 
 } // namespace
 
-std::unique_ptr<Printer> makeTextPrinter(OutputSink& sink, Sections sections)
-{
-    return std::make_unique<TextPrinter>(sink, std::move(sections));
-}
+std::unique_ptr<Printer> makeTextPrinter(OutputSink& sink) { return std::make_unique<TextPrinter>(sink); }
 
 } // namespace velkaro::cli

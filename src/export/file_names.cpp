@@ -10,11 +10,14 @@ std::vector<std::string> padLabels(const std::vector<rf::PadType>& types)
     std::sort(sorted.begin(), sorted.end());
     const bool eachTypeOnce = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
     std::vector<std::string> labels;
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        std::string label(rf::padTypeName(types[i]));
-        labels.push_back(eachTypeOnce ? label : label + "-" + std::to_string(i + 1));
-    }
+    for (std::size_t i = 0; i < types.size(); ++i)
+        labels.push_back(eachTypeOnce ? std::string(rf::padTypeName(types[i])) : placedLabel(types[i], i));
     return labels;
+}
+
+std::string placedLabel(rf::PadType type, std::size_t place)
+{
+    return std::string(rf::padTypeName(type)) + "-" + std::to_string(place + 1);
 }
 
 std::string fileForPad(const std::string& given, const std::string& label, std::size_t count)

@@ -16,6 +16,10 @@ namespace velkaro::exports {
 // place in the run ("t-1", "t-2", "pi-3").
 std::vector<std::string> padLabels(const std::vector<rf::PadType>& types);
 
+// The label of the pad of that type at that place (counted from 0) when
+// some type comes twice: "t-1".
+std::string placedLabel(rf::PadType type, std::size_t place);
+
 // The file for the pad labelled `label` when `count` pads are written from
 // the file name `given`.
 std::string fileForPad(const std::string& given, const std::string& label, std::size_t count);

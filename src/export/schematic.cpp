@@ -152,6 +152,29 @@ std::string resistorPath(Point a, Point b)
 
 std::string wire(Point a, Point b) { return move(a) + lineTo(b); }
 
+// An arm as the circuit has it: a resistor, a short as a plain wire, and an
+// open arm as nothing at all, as in the SPICE export. Its lettering still
+// names it.
+enum class ArmShape { Resistor, Wire, Nothing };
+
+ArmShape shapeOf(const rf::ArmBuild& arm)
+{
+    if (arm.connection != rf::Connection::Single)
+        return ArmShape::Resistor;
+    if (arm.first == rf::open)
+        return ArmShape::Nothing;
+    return arm.first == 0 ? ArmShape::Wire : ArmShape::Resistor;
+}
+
+void drawArm(std::vector<std::string>& paths, const rf::ArmBuild& arm, Point a, Point b)
+{
+    switch (shapeOf(arm)) {
+    case ArmShape::Resistor: paths.push_back(resistorPath(a, b)); break;
+    case ArmShape::Wire: paths.push_back(wire(a, b)); break;
+    case ArmShape::Nothing: break;
+    }
+}
+
 std::string partsText(const rf::ArmBuild& arm)
 {
     if (arm.connection == rf::Connection::Single)
@@ -248,10 +271,10 @@ void drawLadder(
         const Section& section = ladder.sections[i];
         if (section.kind == Section::Kind::Series) {
             const double end = x + seriesSlot, middle = x + seriesSlot / 2;
-            drawing.paths.push_back(resistorPath({x, upper}, {end, upper}));
+            drawArm(drawing.paths, exported.arms.at(section.arm), {x, upper}, {end, upper});
             add(drawing.texts, labelAbove(exported, section.arm, middle, upper));
             if (section.lowerArm) {
-                drawing.paths.push_back(resistorPath({x, lower}, {end, lower}));
+                drawArm(drawing.paths, exported.arms.at(*section.lowerArm), {x, lower}, {end, lower});
                 add(drawing.texts, labelBelow(exported, *section.lowerArm, middle, lower));
             } else {
                 drawing.paths.push_back(wire({x, lower}, {end, lower}));
@@ -261,8 +284,10 @@ void drawLadder(
             const double end = x + shuntSlot, middle = x + shuntSlot / 2;
             drawing.paths.push_back(wire({x, upper}, {end, upper}));
             drawing.paths.push_back(wire({x, lower}, {end, lower}));
-            drawing.paths.push_back(resistorPath({middle, upper}, {middle, lower}));
-            drawing.dots.insert(drawing.dots.end(), {{middle, upper}, {middle, lower}});
+            const rf::ArmBuild& arm = exported.arms.at(section.arm);
+            drawArm(drawing.paths, arm, {middle, upper}, {middle, lower});
+            if (shapeOf(arm) != ArmShape::Nothing)
+                drawing.dots.insert(drawing.dots.end(), {{middle, upper}, {middle, lower}});
             // The lettering goes inside the pad: left of a shunt arm at port 2.
             const bool last = i + 1 == ladder.sections.size();
             add(drawing.texts, labelBeside(exported, section.arm, middle, (upper + lower) / 2, !last));
@@ -275,11 +300,14 @@ void drawBridge(Drawing& drawing, const ExportedPad& exported, std::size_t arm, 
     double bridgeY, double upper)
 {
     const Point from{left + bridgeLeg, upper}, to{right - bridgeLeg, upper};
+    add(drawing.texts, labelAbove(exported, arm, (left + right) / 2, bridgeY));
+    const rf::ArmBuild& built = exported.arms.at(arm);
+    if (shapeOf(built) == ArmShape::Nothing)
+        return;
     drawing.paths.push_back(wire(from, {from.x, bridgeY}));
-    drawing.paths.push_back(resistorPath({from.x, bridgeY}, {to.x, bridgeY}));
+    drawArm(drawing.paths, built, {from.x, bridgeY}, {to.x, bridgeY});
     drawing.paths.push_back(wire({to.x, bridgeY}, to));
     drawing.dots.insert(drawing.dots.end(), {from, to});
-    add(drawing.texts, labelAbove(exported, arm, (left + right) / 2, bridgeY));
 }
 
 Drawing drawingOf(const ExportedPad& exported)

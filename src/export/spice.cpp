@@ -129,16 +129,6 @@ std::string fileHeader(const std::string& what, const Provenance& provenance)
     return line("* " + what) + line("* " + provenanceLine(provenance));
 }
 
-std::string allSubcircuits(const std::vector<ExportedPad>& pads)
-{
-    std::string text;
-    for (const ExportedPad& pad : pads) {
-        text += line("");
-        text += subcircuit(pad);
-    }
-    return text;
-}
-
 // One way through a pad in the bench: a 1 V source behind the source
 // termination, a zero-volt source that measures the current into the pad,
 // and the load termination.
@@ -182,12 +172,9 @@ std::string instance(const std::string& name, const ExportedPad& exported, const
     return line("X" + name + " " + pins + " " + subcircuitName(exported));
 }
 
-struct BenchPad {
-    std::string elements; // the netlist part
-    std::string figures;  // the .control lines that work out and print the figures
-};
+} // namespace
 
-BenchPad benchPad(const ExportedPad& exported)
+TestBenchPad testBenchPad(const ExportedPad& exported)
 {
     const std::string name = subcircuitName(exported);
     const bool unbalanced = subcircuitPins(exported).size() == 3;
@@ -199,7 +186,7 @@ BenchPad benchPad(const ExportedPad& exported)
     const BenchRun forward{name + "_f", f1, "0", f2, f2n, exported.pad.ro1, exported.pad.ro2};
     const BenchRun reverse{name + "_r", r2, "0", r1, r1n, exported.pad.ro2, exported.pad.ro1};
 
-    BenchPad bench;
+    TestBenchPad bench;
     bench.elements = line("") + line("* " + name + " driven at port 1, loaded at port 2") +
         instance(name + "_f", exported, f1, "0", f2, f2n) + benchRunElements(forward) +
         line("* " + name + " turned round: driven at port 2, loaded at port 1") +
@@ -215,8 +202,6 @@ BenchPad benchPad(const ExportedPad& exported)
     return bench;
 }
 
-} // namespace
-
 std::string subcircuitName(const ExportedPad& pad) { return spiceIdentifier("pad_" + pad.label); }
 
 std::vector<std::string> subcircuitPins(const ExportedPad& exported)
@@ -228,30 +213,52 @@ std::vector<std::string> subcircuitPins(const ExportedPad& exported)
         nodeName(pad, pad.port2.minus)};
 }
 
-std::string spiceSubcircuits(const std::vector<ExportedPad>& pads, const Provenance& provenance)
+std::string subcircuitsHeader(const Provenance& provenance)
 {
-    return fileHeader("Attenuator pads as SPICE subcircuits, values in ohm", provenance) + allSubcircuits(pads);
+    return fileHeader("Attenuator pads as SPICE subcircuits, values in ohm", provenance);
 }
 
-std::string spiceTestBench(const std::vector<ExportedPad>& pads, const Provenance& provenance)
+std::string subcircuitEntry(const ExportedPad& pad) { return line("") + subcircuit(pad); }
+
+std::string testBenchHeader(const Provenance& provenance)
 {
-    std::string elements, figures;
-    for (const ExportedPad& pad : pads) {
-        const BenchPad bench = benchPad(pad);
-        elements += bench.elements;
-        figures += bench.figures;
-    }
-    // The first line of a netlist is its title, whatever it says. The
-    // control block runs the operating point itself, so that its figures
-    // can be worked out and printed; without the .op line as well, batch
-    // mode would end with status 1 for want of an analysis.
     return fileHeader("Attenuator pads in a test bench: run it with ngspice -b", provenance) +
         line("* Each pad is driven by a 1 V source behind its port 1 termination and loaded by its port 2") +
         line("* termination, then turned round; the figures printed are the resistance seen into each") +
         line("* port (ohm) and the transducer loss (dB). A port that takes no current (behind an open arm)") +
         line("* has no finite resistance, and a pad that passes nothing no finite loss: ngspice then says") +
-        line("* it cannot divide.") + allSubcircuits(pads) + elements + line("") + line(".op") + line(".control") +
-        line("run") + line("set numdgt=17") + figures + line(".endc") + line(".end");
+        line("* it cannot divide.");
+}
+
+// The control block runs the operating point itself, so that its figures
+// can be worked out and printed; without the .op line as well, batch mode
+// would end with status 1 for want of an analysis.
+std::string testBenchControlOpening()
+{
+    return line("") + line(".op") + line(".control") + line("run") + line("set numdgt=17");
+}
+
+std::string testBenchEnding() { return line(".endc") + line(".end"); }
+
+std::string spiceSubcircuits(const std::vector<ExportedPad>& pads, const Provenance& provenance)
+{
+    std::string text = subcircuitsHeader(provenance);
+    for (const ExportedPad& pad : pads)
+        text += subcircuitEntry(pad);
+    return text;
+}
+
+std::string spiceTestBench(const std::vector<ExportedPad>& pads, const Provenance& provenance)
+{
+    // The first line of a netlist is its title, whatever it says.
+    std::string text = testBenchHeader(provenance), elements, figures;
+    for (const ExportedPad& pad : pads) {
+        text += subcircuitEntry(pad);
+        const TestBenchPad bench = testBenchPad(pad);
+        elements += bench.elements;
+        figures += bench.figures;
+    }
+    return text + elements + testBenchControlOpening() + figures + testBenchEnding();
 }
 
 } // namespace velkaro::exports

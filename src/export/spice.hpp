@@ -19,6 +19,22 @@ std::string subcircuitName(const ExportedPad& pad);
 // terminals, then port 2's.
 std::vector<std::string> subcircuitPins(const ExportedPad& pad);
 
+// The two files made a pad at a time, so that a sweep's netlist is written
+// as it comes and never held whole. The subcircuits are their header and
+// then each pad's subcircuit. The test bench is its header, each pad's
+// subcircuit, then each pad's bench elements, then the control opening,
+// each pad's figures and the ending.
+std::string subcircuitsHeader(const Provenance& provenance);
+std::string subcircuitEntry(const ExportedPad& pad);
+std::string testBenchHeader(const Provenance& provenance);
+struct TestBenchPad {
+    std::string elements; // the pad driven each way round
+    std::string figures;  // the control lines that work out and print its figures
+};
+TestBenchPad testBenchPad(const ExportedPad& pad);
+std::string testBenchControlOpening();
+std::string testBenchEnding();
+
 // One subcircuit per pad: one resistor per part (an arm built as a pair is
 // two resistors), a short as a zero-volt source, an open arm as no element;
 // each headed by comments saying what it is.

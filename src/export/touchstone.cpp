@@ -4,6 +4,7 @@
 #include "rf/messages.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -27,9 +28,11 @@ std::string lowerCase(std::string_view text)
     return lower;
 }
 
+// The list as the user wrote it, and what is wrong with it; the command
+// line names the option.
 rf::EngineError frequencyError(std::string_view text, const std::string& why)
 {
-    return rf::EngineError{"--frequencies: \"" + std::string(text) + "\" " + why};
+    return rf::EngineError{"\"" + std::string(text) + "\" " + why};
 }
 
 // "1MHz", "6e9", "2.5 GHz" in hertz.
@@ -150,6 +153,10 @@ rf::Result<std::vector<double>> parseFrequencies(std::string_view text)
     for (std::size_t k = 0; k + 1 < *count; ++k)
         hertz.push_back(*from + step * static_cast<double>(k));
     hertz.push_back(*to); // exactly, not as the sum of the steps
+    // A Touchstone file's frequencies must rise strictly; steps below the
+    // spacing of doubles at FROM would repeat a point.
+    if (std::adjacent_find(hertz.begin(), hertz.end(), std::greater_equal<double>()) != hertz.end())
+        return frequencyError(text, "has points too close together to tell apart");
     return hertz;
 }
 

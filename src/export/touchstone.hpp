@@ -27,7 +27,8 @@ namespace velkaro::exports {
 inline constexpr std::string_view defaultFrequencies = "1MHz:6GHz:101";
 inline constexpr std::size_t maximumFrequencyPoints = 100'000;
 
-// The frequencies in hertz, increasing, or why the text is not a list.
+// The frequencies in hertz, each above the one before, or what is wrong
+// with the text (which names the text, not the option).
 rf::Result<std::vector<double>> parseFrequencies(std::string_view text);
 
 enum class TouchstoneVersion { Automatic, One, Two };

@@ -1,8 +1,10 @@
 // The three formats over the same result value: JSON parsed back by
-// nlohmann-json, CSV by its header, text as a person reads it.
+// nlohmann-json, CSV by its header, text as a person reads it; and the
+// sections' figures rendered by their kind alone.
 
 #include "cli/engineering_notation.hpp"
 #include "cli/printer.hpp"
+#include "cli/section.hpp"
 #include "cli/structured_text.hpp"
 
 #include <gtest/gtest.h>
@@ -90,13 +92,12 @@ TEST(JsonOutput, TheEnginesNamesNeedNoEscaping)
 {
     // The printers write these as they are, in JSON strings and CSV fields.
     const auto plain = [](const std::string& text) {
-        return std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= ' ' && c <= '~' && c != '"' && c != '\\';
-        });
+        return std::all_of(
+            text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; });
     };
     for (auto [ro1, ro2] : {std::pair{75.0, 50.0}, std::pair{50.0, 75.0}, std::pair{50.0, 50.0}})
-        for (rf::PadType type : {rf::PadType::T, rf::PadType::Pi, rf::PadType::H, rf::PadType::O,
-                                 rf::PadType::BridgedT, rf::PadType::L}) {
+        for (rf::PadType type :
+            {rf::PadType::T, rf::PadType::Pi, rf::PadType::H, rf::PadType::O, rf::PadType::BridgedT, rf::PadType::L}) {
             const auto pad = rf::designPad(type, ro1, ro2, 20);
             if (!pad)
                 continue;
@@ -155,8 +156,8 @@ TEST(TextOutput, IsATableWithUnits)
 
 TEST(ShortestNumbers, WholeNumbersAreWrittenAsToCharsWritesThem)
 {
-    for (double value : {0.0, -0.0, 1.0, -1.0, 50.0, 75.0, 999.0, -999.0, 1000.0, 10000.0, 1e5, 0.5, 1e-7, 1e300,
-                         -1e300, 3e9}) {
+    for (double value :
+        {0.0, -0.0, 1.0, -1.0, 50.0, 75.0, 999.0, -999.0, 1000.0, 10000.0, 1e5, 0.5, 1e-7, 1e300, -1e300, 3e9}) {
         TextBuffer out;
         appendShortest(out, value);
         char expected[32];
@@ -179,16 +180,150 @@ class EngineeringNotation : public ::testing::TestWithParam<Notation> {};
 TEST_P(EngineeringNotation, ReadsWell) { EXPECT_EQ(withPrefix(GetParam().value, "ohm"), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, EngineeringNotation,
-                         ::testing::ValuesIn(std::vector<Notation>{
-                             {50, "50 ohm"},
-                             {25.974692664795782, "25.975 ohm"},
-                             {1234.5678, "1.2346 kohm"},
-                             {2.5e6, "2.5 Mohm"},
-                             {999.999, "1 kohm"},
-                             {0.00014, "140 uohm"},
-                             {1.4142135e-7, "141.42 nohm"},
-                             {0, "0 ohm"},
-                             {rf::open, "open"},
-                             {-23.35, "-23.35 ohm"},
-                         }),
-                         [](const auto& info) { return "Row" + std::to_string(info.index); });
+    ::testing::ValuesIn(std::vector<Notation>{
+        {50, "50 ohm"},
+        {25.974692664795782, "25.975 ohm"},
+        {1234.5678, "1.2346 kohm"},
+        {2.5e6, "2.5 Mohm"},
+        {999.999, "1 kohm"},
+        {0.00014, "140 uohm"},
+        {1.4142135e-7, "141.42 nohm"},
+        {0, "0 ohm"},
+        {rf::open, "open"},
+        {-23.35, "-23.35 ohm"},
+    }),
+    [](const auto& info) { return "Row" + std::to_string(info.index); });
+
+namespace {
+
+// A section as small as one can be: its figures are given, not worked out.
+class GivenFigures : public Section {
+public:
+    explicit GivenFigures(CsvColumns columns) : columns_(std::move(columns)) {}
+    void addOptions(CLI::App&) override {}
+    bool wanted() const override { return true; }
+    CsvColumns csvColumns() const override { return columns_; }
+    rf::Result<Figures> compute(const NetworkReport&) const override { return Figures{}; }
+
+private:
+    CsvColumns columns_;
+};
+
+// Two sections' figures for a T pad: one names each part of the first arm
+// and a few figures of every kind; the other adds to the same parts and
+// groups, as the power adds to the standard values.
+struct TwoSections {
+    GivenFigures first{{{"chosen_ohm", "part1_ohm", "part2_ohm"}, {"count", "text", "bound_low", "bound_high"}}};
+    GivenFigures second{{{"size"}, {"share", "absent"}}};
+    Sections sections{&first, &second};
+    NetworkReport network = reportOf(rf::designPad(rf::PadType::T, 75, 50, 10), 10.0);
+
+    TwoSections()
+    {
+        Figures a;
+        a.resistors.resize(3);
+        a.resistors[0] = {{"chosen_ohm", "chosen_ohm", Number{47, Unit::Ohm}},
+            {"parts", "",
+                Groups{{{"ohm", "part1_ohm", Number{39, Unit::Ohm}}}, {{"ohm", "part2_ohm", Number{8.2, Unit::Ohm}}}}}};
+        a.network = {{"group", "",
+                         Group{{"count", "count", Count{18446744073709551615u}},
+                             {"text", "text", std::string("a \"quoted\" word")}}},
+            {"bound", "bound", Range{{1.5, Unit::Db}, {rf::open, Unit::Db}}}};
+        a.text = {Words{"given, ", Number{0.5, Unit::Fraction}, ", ", Count{3}, ":"},
+            Table{{{"", "low"}, {"loss", Number{1.5, Unit::Db}}, {"Ri1", Number{1234.5, Unit::Ohm}}}}};
+        Figures b;
+        b.resistors.resize(3);
+        b.resistors[0] = {
+            {"parts", "", Groups{{{"power_w", "", Number{0.25, Unit::Watt}}}}}, {"size", "size", std::monostate{}}};
+        b.network = {{"group", "", Group{{"share", "share", Number{0.95, Unit::Fraction}}}}, {"", "absent", Number{3}}};
+        network.sections = {a, b};
+    }
+
+    std::string printed(Format format)
+    {
+        StringSink sink;
+        std::unique_ptr<Printer> printer = makePrinter(format, sink, sections);
+        printer->begin({"design", 75, 50, rf::minimumLossDb(75, 50).value()});
+        printer->network(network);
+        network.sections.clear();
+        printer->network(network);
+        printer->end({});
+        return sink.text();
+    }
+};
+
+} // namespace
+
+TEST(SectionFigures, JsonNestsThemAndJoinsWhatTwoSectionsName)
+{
+    TwoSections run;
+    const auto document = nlohmann::json::parse(run.printed(Format::Json));
+    const auto& network = document["networks"][0];
+    const auto& arm = network["resistors"][0];
+    EXPECT_EQ(arm["chosen_ohm"], 47);
+    EXPECT_EQ(arm["parts"], nlohmann::json::parse(R"([{"ohm":39,"power_w":0.25},{"ohm":8.2}])"));
+    EXPECT_TRUE(arm["size"].is_null());
+    EXPECT_FALSE(network["resistors"][1].contains("chosen_ohm"));
+    EXPECT_EQ(network["group"]["count"].get<std::uint64_t>(), 18446744073709551615u) << "a count is an integer";
+    EXPECT_EQ(network["group"]["text"], "a \"quoted\" word");
+    EXPECT_EQ(network["group"]["share"], 0.95) << "the second section's field joins the first's group";
+    EXPECT_EQ(network["bound"], nlohmann::json::parse("[1.5,null]")) << "an unbounded end";
+    EXPECT_FALSE(network.contains("absent")) << "a figure with no JSON name is in the CSV only";
+    EXPECT_FALSE(document["networks"][1].contains("group")) << "a network without the figures";
+}
+
+TEST(SectionFigures, CsvPutsEachInItsColumnAndLeavesTheRestEmpty)
+{
+    TwoSections run;
+    std::stringstream csv(run.printed(Format::Csv));
+    std::string header, full, bare;
+    std::getline(csv, header);
+    std::getline(csv, full);
+    std::getline(csv, bare);
+    const std::vector<std::string> columns = splitLine(header);
+    const std::vector<std::string> row = splitLine(full), empty = splitLine(bare);
+    ASSERT_EQ(row.size(), columns.size());
+    ASSERT_EQ(empty.size(), columns.size());
+    const auto at = [&](const std::string& name) {
+        const auto found = std::find(columns.begin(), columns.end(), name);
+        EXPECT_NE(found, columns.end()) << name;
+        return static_cast<std::size_t>(found - columns.begin());
+    };
+    const std::size_t first = at("r1_chosen_ohm");
+    EXPECT_EQ(columns[first + 3], "r2_chosen_ohm") << "each resistor's columns together";
+    EXPECT_EQ(at("r1_size"), at("bound_high") + 1) << "then the network's, section by section";
+    EXPECT_EQ(row[at("r1_chosen_ohm")], "47");
+    EXPECT_EQ(row[at("r1_part2_ohm")], "8.2");
+    EXPECT_EQ(row[at("r2_chosen_ohm")], "");
+    EXPECT_EQ(row[at("r1_size")], "");
+    EXPECT_EQ(row[at("count")], "18446744073709551615");
+    EXPECT_EQ(row[at("bound_low")], "1.5");
+    EXPECT_EQ(row[at("bound_high")], "inf");
+    EXPECT_EQ(row[at("absent")], "3");
+    EXPECT_EQ(row[at("text")], "\"a \"\"quoted\"\" word\"");
+    for (std::size_t column = first; column < columns.size(); ++column)
+        EXPECT_EQ(empty[column], "") << columns[column];
+}
+
+TEST(SectionFigures, TextWritesEveryFigureInItsUnit)
+{
+    TwoSections run;
+    const std::string text = run.printed(Format::Text);
+    EXPECT_NE(text.find("  loss     10 dB\n  given, 50 %, 3:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("         low\n"
+                        "  loss   1.5 dB\n"
+                        "  Ri1    1.2345 kohm\n"),
+        std::string::npos)
+        << text;
+}
+
+TEST(NumbersForPeople, NeitherANegativeZeroNorAShareShortOfAllRoundedToAll)
+{
+    EXPECT_EQ(plain(-0.0, "dB"), "0 dB");
+    EXPECT_EQ(withPrefix(-0.0, "ohm"), "0 ohm");
+    const std::vector<std::pair<double, std::string>> shares{{0.5, "50 %"}, {1, "100 %"}, {-0.0, "0 %"},
+        {0.999999, "99.9999 %"}, {0.99999949, "99.9999 %"}, {0.99999999999999989, "99.99999999999999 %"},
+        {1e-9, "1e-07 %"}};
+    for (const auto& [fraction, text] : shares)
+        EXPECT_EQ(percentage(fraction), text) << fraction;
+}

@@ -4,10 +4,12 @@
     export_cli.py VELKARO
 
 What it writes where (one file, one file per pad, standard output), the
-provenance line, and the refusals: bad option values are a one-line message
-naming the option and status 2; a file that cannot be written is a one-line
-message naming it, status 1, and leaves neither a half file nor a temporary
-one behind.
+provenance line, and the refusals: bad option values, exports that would
+overwrite each other or the program's own output, and options that do
+nothing alone are a one-line message naming the option and status 2; a file
+that cannot be written is a one-line message naming it and the system's
+reason, status 1, and leaves neither a half file nor a temporary one behind;
+a long sweep's netlists are written as they come, not held.
 """
 
 import json
@@ -143,11 +145,99 @@ def check_analyse(velkaro, scratch):
         fail(case, "the short and the open arm are not as documented: %r" % done.stdout)
 
 
+def check_what_cannot_be_written(velkaro, scratch):
+    refusals = [
+        ("an empty file name", design("--spice", ""), "--spice", "file name"),
+        ("an empty Touchstone name", design("--touchstone", ""), "--touchstone", "file name"),
+        ("three exports to one file", design("--spice", "same.out", "--touchstone", "same.out", "--svg", "same.out"),
+         "--touchstone", "same.out"),
+        ("two exports of a file per pad to one name", design("--type", "t,pi", "--touchstone", "p.s2p", "--svg",
+                                                             "./p.s2p"), "--svg", "p.s2p"),
+        ("a reference without a Touchstone file", design("--reference", "50"), "--reference", "--touchstone"),
+        ("a version without a Touchstone file", design("--touchstone-version", "2"), "--touchstone-version",
+         "--touchstone"),
+        ("frequencies without a Touchstone file", design("--frequencies", "1MHz"), "--frequencies", "--touchstone"),
+        ("frequencies too close to tell apart", design("--touchstone", "x.s2p", "--frequencies",
+                                                       "1:1.0000000000000002:3"), "--frequencies", "apart"),
+    ]
+    for case, arguments, *words in refusals:
+        expect_refusal(case, run(velkaro, arguments, scratch), USAGE_ERROR, *words)
+    for name in ("same.out", "p-t.s2p", "x.s2p"):
+        if os.path.exists(os.path.join(scratch, name)):
+            fail("refusals", "a refused run wrote " + name)
+
+    # The program's own standard output or error is never replaced by an export.
+    log = os.path.join(scratch, "log.txt")
+    with open(log, "w") as stream:
+        stream.write("earlier lines\n")
+    for case, name, stream_name in [("/dev/stdout into a file", "/dev/stdout", "stdout"),
+                                    ("the file standard output goes to", log, "stdout"),
+                                    ("/dev/stderr into a file", "/dev/stderr", "stderr")]:
+        with open(log, "a") as stream:
+            other = subprocess.DEVNULL if stream_name == "stderr" else subprocess.PIPE
+            done = subprocess.run([velkaro, *design("--spice", name)], cwd=scratch, text=True,
+                                  stdout=stream if stream_name == "stdout" else other,
+                                  stderr=stream if stream_name == "stderr" else other)
+        if done.returncode != USAGE_ERROR:
+            fail(case, "status %d, not %d" % (done.returncode, USAGE_ERROR))
+        with open(log) as stream:
+            if not stream.read().startswith("earlier lines\n"):
+                fail(case, "the log lost its earlier lines")
+    done = subprocess.run([velkaro, *design("--spice", "/dev/null")], stdout=subprocess.DEVNULL)
+    if done.returncode != 0:
+        fail("a device shared with standard output", "status %d" % done.returncode)
+
+
+def check_system_reasons(velkaro, scratch):
+    fifo = os.path.join(scratch, "nobody reads this")
+    os.mkfifo(fifo)
+    done = run(velkaro, design("--type", "t", "--spice", fifo), scratch)
+    expect_refusal("a named pipe nobody reads", done, NOT_MADE, fifo, "No such device or address")
+    long_name = os.path.join(scratch, "a" * 300 + ".svg")
+    done = run(velkaro, design("--type", "t", "--svg", long_name), scratch)
+    expect_refusal("a name too long", done, NOT_MADE, long_name, "File name too long")
+    directory = os.path.join(scratch, "a directory.cir")
+    os.mkdir(directory)
+    done = run(velkaro, design("--type", "t", "--spice-testbench", directory), scratch)
+    expect_refusal("a directory as the test bench", done, NOT_MADE, directory, "Is a directory")
+
+
+def peak_memory_kib(velkaro, arguments, scratch):
+    """The most memory a run of the program held, measured in a process of its own."""
+    measure = ("import resource, subprocess, sys\n"
+               "subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)\n"
+               "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
+    done = subprocess.run([sys.executable, "-c", measure, velkaro, *arguments], cwd=scratch, capture_output=True,
+                          text=True)
+    return int(done.stdout) if done.returncode == 0 else None
+
+
+def check_a_sweep_is_streamed(velkaro, scratch):
+    case = "a long sweep's netlists"
+
+    def sweep(step):
+        return ["design", "--ro1", "50", "--ro2", "50", "--loss", "%s:100:%s" % (step, step), "--spice",
+                "sweep.cir", "--spice-testbench", "bench.cir", "--format", "csv"]
+
+    short, long = peak_memory_kib(velkaro, sweep("0.1"), scratch), peak_memory_kib(velkaro, sweep("0.005"), scratch)
+    if short is None or long is None:
+        fail(case, "the sweep did not run")
+        return
+    # 2,000 pads and 40,000: held whole, the longer would take some 170 MB more.
+    if long > short + 30 * 1024:
+        fail(case, "40,000 pads took %d KiB, 2,000 took %d KiB" % (long, short))
+    with open(os.path.join(scratch, "bench.cir")) as stream:
+        text = stream.read()
+    if text.count(".subckt ") != 40000 or text.count("print pad_") != 40000 or not text.endswith(".endc\n.end\n"):
+        fail(case, "the test bench does not hold every pad's subcircuit and figures")
+
+
 def main():
     velkaro = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as scratch:
         for check in (check_the_done_command, check_one_pad_one_file, check_unwritable, check_refusals,
-                      check_analyse):
+                      check_analyse, check_what_cannot_be_written, check_system_reasons,
+                      check_a_sweep_is_streamed):
             check(velkaro, scratch)
     if FAILURES:
         print("%d failures" % len(FAILURES))

@@ -13,6 +13,21 @@ ExportedPad designed(rf::PadType type, double ro1, double ro2, double lossDb)
     return exportedPad("x", pad, rf::analyse(pad).value(), lossDb);
 }
 
+// How many resistor bodies the drawing has: the paths that zigzag.
+std::size_t zigzags(const std::string& svg)
+{
+    constexpr std::size_t stepsOfAZigzag = 6;
+    std::size_t count = 0;
+    for (std::size_t at = svg.find("<path d=\""); at != std::string::npos; at = svg.find("<path d=\"", at + 1)) {
+        const std::string path = svg.substr(at, svg.find('"', at + 9) - at);
+        std::size_t steps = 0;
+        for (std::size_t l = path.find(" L"); l != std::string::npos; l = path.find(" L", l + 1))
+            ++steps;
+        count += steps > stepsOfAZigzag;
+    }
+    return count;
+}
+
 } // namespace
 
 TEST(SvgSchematic, EscapesTheCommandLineItQuotes)
@@ -40,6 +55,29 @@ TEST(SvgSchematic, ShowsAShortAndAnOpenArmInWords)
     EXPECT_NE(svg.find(">short</text>"), std::string::npos);
     EXPECT_NE(svg.find(">open</text>"), std::string::npos);
     EXPECT_NE(svg.find(">10 Ω</text>"), std::string::npos);
+    EXPECT_EQ(zigzags(svg), 1u) << "the short is a wire, the open arm nothing: " << svg;
+}
+
+TEST(SvgSchematic, DrawsAResistorForEveryArmThatIsOne)
+{
+    const struct {
+        rf::PadType type;
+        std::vector<double> ohms;
+        std::size_t resistors;
+    } cases[] = {
+        {rf::PadType::T, {10, 10, 100}, 3},
+        {rf::PadType::Pi, {rf::open, 100, 0}, 1},
+        {rf::PadType::BridgedT, {50, 50, rf::open, 20}, 3},
+        {rf::PadType::BridgedT, {50, 50, 0, 20}, 3},
+        {rf::PadType::H, {0, 0, 10, 10, rf::open}, 2},
+        {rf::PadType::O, {0, 100, 10, 10}, 3},
+    };
+    for (const auto& c : cases) {
+        const rf::Pad pad = rf::makePad(c.type, 50, 50, c.ohms).value();
+        const std::string svg =
+            svgSchematic(exportedPad("x", pad, rf::analyse(pad).value()), {"velkaro", "1", "velkaro"});
+        EXPECT_EQ(zigzags(svg), c.resistors) << rf::padTypeName(c.type);
+    }
 }
 
 TEST(SvgSchematic, AnArmBuiltAsAPairShowsBothParts)

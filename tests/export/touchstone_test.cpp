@@ -34,20 +34,22 @@ struct BadFrequencies {
 };
 
 const BadFrequencies badFrequencies[] = {
-    {"NotANumber", "abc", "--frequencies: \"abc\" is not a frequency (for example 1MHz:6GHz:101)"},
-    {"UnknownUnit", "1MHz:6THz:10", "--frequencies: \"1MHz:6THz:10\" has a unit other than Hz, kHz, MHz or GHz"},
-    {"Negative", "-1MHz", "--frequencies: \"-1MHz\" is not a frequency of 0 Hz or more"},
-    {"Infinite", "1e400", "--frequencies: \"1e400\" is not a frequency of 0 Hz or more"},
-    {"Downwards", "6GHz:1MHz:10", "--frequencies: \"6GHz:1MHz:10\" must go up: FROM below TO"},
-    {"OnePointRange", "1MHz:6GHz:1", "--frequencies: \"1MHz:6GHz:1\" needs a count of 2 to 100000 points"},
-    {"TooManyPoints", "1MHz:6GHz:100001", "--frequencies: \"1MHz:6GHz:100001\" needs a count of 2 to 100000 points"},
-    {"FractionalCount", "1MHz:6GHz:10.5", "--frequencies: \"1MHz:6GHz:10.5\" needs a count of 2 to 100000 points"},
-    {"TwoFields", "1MHz:6GHz", "--frequencies: \"1MHz:6GHz\" is not FROM:TO:COUNT or one frequency"},
+    {"NotANumber", "abc", "\"abc\" is not a frequency (for example 1MHz:6GHz:101)"},
+    {"UnknownUnit", "1MHz:6THz:10", "\"1MHz:6THz:10\" has a unit other than Hz, kHz, MHz or GHz"},
+    {"Negative", "-1MHz", "\"-1MHz\" is not a frequency of 0 Hz or more"},
+    {"Infinite", "1e400", "\"1e400\" is not a frequency of 0 Hz or more"},
+    {"Downwards", "6GHz:1MHz:10", "\"6GHz:1MHz:10\" must go up: FROM below TO"},
+    {"OnePointRange", "1MHz:6GHz:1", "\"1MHz:6GHz:1\" needs a count of 2 to 100000 points"},
+    {"TooManyPoints", "1MHz:6GHz:100001", "\"1MHz:6GHz:100001\" needs a count of 2 to 100000 points"},
+    {"FractionalCount", "1MHz:6GHz:10.5", "\"1MHz:6GHz:10.5\" needs a count of 2 to 100000 points"},
+    {"TwoFields", "1MHz:6GHz", "\"1MHz:6GHz\" is not FROM:TO:COUNT or one frequency"},
+    {"PointsNotDistinct", "1:1.0000000000000002:3",
+        "\"1:1.0000000000000002:3\" has points too close together to tell apart"},
 };
 
 class ParseFrequenciesRefuses : public ::testing::TestWithParam<BadFrequencies> {};
 
-TEST_P(ParseFrequenciesRefuses, WithAMessageNamingTheOption)
+TEST_P(ParseFrequenciesRefuses, WithAMessageNamingTheText)
 {
     const auto hertz = parseFrequencies(GetParam().text);
     ASSERT_FALSE(hertz.ok());

@@ -1,0 +1,109 @@
+#pragma once
+// What a section worked out for one network, as data: named figures with
+// their units, grouped as the JSON nests them, each with its CSV column; the
+// figures of each resistor; and the lines and side-by-side tables a person
+// reads. A section builds this value and formats nothing: the text, JSON and
+// CSV printers render any such value alike.
+
+#include "rf/standard_choice.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velkaro::cli {
+
+// What a number is, for the people who read it. The machine outputs write
+// the number itself; the text for people writes it in its unit.
+enum class Unit {
+    None,         // a ratio such as a VSWR: "1.925"
+    Ohm,          // with a prefix: "25.975 ohm", "1.2346 kohm"; "open" for +infinity
+    Watt,         // with a prefix: "1.5 mW"
+    Db,           // "10 dB"
+    ReturnLossDb, // "20.828 dB", "matched" for an infinity
+    DbError,      // a signed difference: "+0.012 dB"
+    Fraction,     // a share as a percentage: 0.95 is "95 %"
+};
+
+struct Number {
+    double value = 0;
+    Unit unit = Unit::None;
+};
+
+// A whole number, which JSON writes as an integer and CSV as its digits.
+struct Count {
+    std::uint64_t value = 0;
+};
+
+// A pair of bounds: a JSON array [low, high], null for an unbounded end,
+// and two CSV columns, the field's own with "_low" and "_high".
+struct Range {
+    Number low;
+    Number high;
+};
+
+struct Field;
+using Group = std::vector<Field>;  // a JSON object
+using Groups = std::vector<Group>; // a JSON array of objects
+
+// std::monostate is a figure that is not there: JSON null, an empty CSV field.
+using Value = std::variant<std::monostate, Number, Count, std::string, Range, Group, Groups>;
+
+// One figure, named once for both machine outputs. Either name may be
+// empty: the figure is then in the other output only. The CSV column of a
+// figure inside a group is its whole column name; the printer adds only a
+// resistor's "r1_" ... "r5_" to the figures of a resistor.
+struct Field {
+    std::string json;
+    std::string csv;
+    Value value;
+};
+
+// Words and figures written one after another: a line of text, or one cell
+// of a table.
+using Piece = std::variant<std::string, Number, Count>;
+struct Words {
+    std::vector<Piece> pieces;
+
+    Words() = default;
+    Words(const char* text) : pieces{std::string(text)} {}
+    Words(std::string text) : pieces{std::move(text)} {}
+    Words(Number number) : pieces{number} {}
+    Words(Count count) : pieces{count} {}
+    Words(std::initializer_list<Piece> list) : pieces(list) {}
+};
+
+// Rows of cells, printed in aligned columns; a row may have fewer cells.
+struct Table {
+    std::vector<std::vector<Words>> rows;
+};
+
+// What a person reads: a line, indented to the network's block, or a table.
+using TextItem = std::variant<Words, Table>;
+
+// A pad as built from standard parts that a section chose for a network.
+struct ChosenValues {
+    rf::StandardBuild build; // the parts of each arm, the pad as built and its analysis
+    std::string description; // where they were chosen from: "E96, one part per arm"
+};
+
+struct Figures {
+    Group network;                // fields of the network's JSON object and CSV row
+    std::vector<Group> resistors; // fields of each resistor's, in the pad's order
+    std::vector<TextItem> text;   // the section's lines for people
+    // Standard values chosen for the network: the sections after this one
+    // and the exports take the pad as built from them.
+    std::optional<ChosenValues> chosen;
+};
+
+// The CSV columns a section fills, listed once for the header: those of
+// each resistor, r1_NAME for each NAME, then r2_NAME ... up to r5, then the
+// network's. A network without a figure leaves its column empty.
+struct CsvColumns {
+    std::vector<std::string> eachResistor;
+    std::vector<std::string> network;
+};
+
+} // namespace velkaro::cli

@@ -1,0 +1,96 @@
+// The worst case over every combination of the parts at the ends of their
+// tolerance (--tolerance), of the pad as built when standard values were
+// chosen and of the ideal pad otherwise.
+
+#include "cli/buildable_options.hpp"
+#include "cli/common_options.hpp"
+#include "cli/pad_as_built.hpp"
+#include "cli/section.hpp"
+#include "cli/tolerance_choice.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+
+namespace velkaro::cli {
+
+namespace {
+
+// Each figure's bounds, named once for the JSON, the CSV and the text.
+struct WorstCaseFigure {
+    const char* name;
+    const char* label;
+    Unit unit;
+    rf::Range rf::WorstCaseDb::*range;
+};
+constexpr std::array<WorstCaseFigure, 5> worstCaseFigures{{
+    {"loss_db", "loss", Unit::Db, &rf::WorstCaseDb::lossDb},
+    {"return_loss1_db", "return loss 1", Unit::ReturnLossDb, &rf::WorstCaseDb::returnLoss1Db},
+    {"return_loss2_db", "return loss 2", Unit::ReturnLossDb, &rf::WorstCaseDb::returnLoss2Db},
+    {"ri1_ohm", "Ri1", Unit::Ohm, &rf::WorstCaseDb::ri1},
+    {"ri2_ohm", "Ri2", Unit::Ohm, &rf::WorstCaseDb::ri2},
+}};
+
+class WorstCaseSection : public Section {
+public:
+    explicit WorstCaseSection(SharedTolerance tolerance) : tolerance_(std::move(tolerance)) {}
+
+    void addOptions(CLI::App& group) override
+    {
+        tolerance_->option = group.add_option("--tolerance")
+                                 ->description("tolerance of every part, as 1%: the worst case over every combination")
+                                 ->type_name("PCT")
+                                 ->check(readingInto(tolerance_->fraction, readTolerance, ""));
+    }
+
+    bool wanted() const override { return tolerance_->option->count() > 0; }
+
+    CsvColumns csvColumns() const override
+    {
+        CsvColumns columns;
+        for (const WorstCaseFigure& figure : worstCaseFigures)
+            for (const char* end : {"_low", "_high"})
+                columns.network.push_back(std::string("worst_") + figure.name + end);
+        return columns;
+    }
+
+    rf::Result<Figures> compute(const NetworkReport& network) const override
+    {
+        // The engine's report of the pad as built, asked for its tolerance
+        // alone, gives the worst case in the outputs' units.
+        rf::BuildRequest request;
+        request.tolerance = tolerance_->fraction;
+        const rf::Result<rf::BuildableReport> report =
+            rf::buildablePad(padAsBuilt(network).pad, lossToMeet(network), request);
+        if (!report)
+            return report.error();
+        const rf::WorstCaseDb& worst = *report->worstCase;
+
+        Figures figures;
+        Group bounds;
+        Table table{{{"", "low", "high"}}};
+        for (const WorstCaseFigure& figure : worstCaseFigures) {
+            const rf::Range range = worst.*figure.range;
+            const Number low{range.low, figure.unit}, high{range.high, figure.unit};
+            bounds.push_back({figure.name, std::string("worst_") + figure.name, Range{low, high}});
+            table.rows.push_back({figure.label, low, high});
+        }
+        figures.network.push_back({"worst_case", "", std::move(bounds)});
+        figures.text.push_back(
+            Words{"worst case, every part within ", Number{tolerance_->fraction, Unit::Fraction}, ":"});
+        figures.text.push_back(std::move(table));
+        return figures;
+    }
+
+private:
+    SharedTolerance tolerance_;
+};
+
+} // namespace
+
+std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance)
+{
+    return std::make_unique<WorstCaseSection>(std::move(tolerance));
+}
+
+} // namespace velkaro::cli
