@@ -44,12 +44,17 @@ struct Range {
     Number high;
 };
 
+// A yes or no, which JSON writes as true or false.
+struct Flag {
+    bool value = false;
+};
+
 struct Field;
 using Group = std::vector<Field>;  // a JSON object
 using Groups = std::vector<Group>; // a JSON array of objects
 
 // std::monostate is a figure that is not there: JSON null, an empty CSV field.
-using Value = std::variant<std::monostate, Number, Count, std::string, Range, Group, Groups>;
+using Value = std::variant<std::monostate, Number, Count, std::string, Range, Group, Groups, Flag>;
 
 // One figure, named once for both machine outputs. Either name may be
 // empty: the figure is then in the other output only. The CSV column of a

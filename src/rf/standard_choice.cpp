@@ -68,6 +68,17 @@ Result<PadFigures> figuresOf(PadType type, double ro1, double ro2, std::span<con
     }
     if (closed && isBought(ro1) && isBought(ro2))
         return closedFormFigures(type, ro1, ro2, r);
+    // A Pi or an O with one shunt arm open, as at the least loss, is a T
+    // with a short for one series arm: the series arm on the open side,
+    // the other shunt in the middle.
+    bool piLike = type == PadType::Pi || type == PadType::O;
+    if (piLike && isBought(ro1) && isBought(ro2)) {
+        double series = type == PadType::O ? r[2] + r[3] : r[2];
+        if (std::isinf(r[0]) && isBought(r[1]) && isBought(series))
+            return tClosedForm(ro1, ro2, series, 0, r[1]);
+        if (std::isinf(r[1]) && isBought(r[0]) && isBought(series))
+            return tClosedForm(ro1, ro2, 0, series, r[0]);
+    }
     return padFigures(type, ro1, ro2, r);
 }
 
@@ -143,6 +154,27 @@ bool rankedBefore(const Found& a, const Found& b)
     return false;
 }
 
+// The least a box's builds may cost, and the least loss error and worse
+// reflection they may have.
+struct BoxBound {
+    double cost;
+    double lossErrorDb;
+    double worseReflection;
+};
+
+// The figures of a build that every alternative must better in one: the
+// chosen build's.
+struct Dominator {
+    double lossErrorDb;
+    double worseReflection;
+    int parts;
+
+    bool dominatesAll(const BoxBound& bound, int boxParts) const
+    {
+        return bound.lossErrorDb >= lossErrorDb && bound.worseReflection >= worseReflection && boxParts >= parts;
+    }
+};
+
 // The figures a build is judged by, nominal or over its tolerance.
 class Judge {
 public:
@@ -177,12 +209,13 @@ public:
     }
 
     // At most the cost of any build whose resistors lie between `low` and
-    // `high`: the figures at the corners bound them all.
-    double lowestCost(std::span<const double> low, std::span<const double> high, std::vector<double>& corner) const
+    // `high`, and at most its nominal loss error and worse reflection: the
+    // figures at the corners bound them all.
+    BoxBound lowest(std::span<const double> low, std::span<const double> high, std::vector<double>& corner) const
     {
-        double bound = nominalBound(low, high, corner);
+        BoxBound bound = nominalBound(low, high, corner);
         if (tolerance_)
-            bound = std::max(bound, toleranceBound(low, high, corner));
+            bound.cost = std::max(bound.cost, toleranceBound(low, high, corner));
         return bound;
     }
 
@@ -229,7 +262,7 @@ private:
         return true;
     }
 
-    double nominalBound(std::span<const double> low, std::span<const double> high, std::vector<double>& corner) const
+    BoxBound nominalBound(std::span<const double> low, std::span<const double> high, std::vector<double>& corner) const
     {
         double lowest1 = infinity, highest1 = -infinity, lowest2 = infinity, highest2 = -infinity;
         double lowestLoss = infinity, highestLoss = -infinity;
@@ -241,13 +274,15 @@ private:
             lowestLoss = std::min(lowestLoss, loss), highestLoss = std::max(highestLoss, loss);
         });
         if (!analysed)
-            return 0; // nothing known: the box is searched further
+            return {0, 0, 0}; // nothing known: the box is searched further
         auto smallestMagnitude = [](double lowest, double highest) {
             return lowest <= 0 && highest >= 0 ? 0.0 : std::min(std::fabs(lowest), std::fabs(highest));
         };
-        double reflection =
-            targets_.reflectionCost(smallestMagnitude(lowest1, highest1), smallestMagnitude(lowest2, highest2));
-        return std::max(reflection, targets_.lowestLossCost(lowestLoss, highestLoss, wanted_));
+        double least1 = smallestMagnitude(lowest1, highest1), least2 = smallestMagnitude(lowest2, highest2);
+        double reflection = targets_.reflectionCost(least1, least2);
+        double cost = std::max(reflection, targets_.lowestLossCost(lowestLoss, highestLoss, wanted_));
+        double leastError = wanted_ < lowestLoss ? lowestLoss - wanted_ : wanted_ > highestLoss ? wanted_ - highestLoss : 0;
+        return {cost, leastError, std::max(least1, least2)};
     }
 
     // Every build of the box has within its tolerance the core that all of
@@ -375,18 +410,22 @@ private:
     }
 
     // Whether some build of the arm's box may carry its power: each part
-    // carries at least its least share of it.
+    // carries at least its least share of it, at no less than the least
+    // voltage it may see, and both must be within what some size carries.
     bool mayCarry(const ArmBox& arm, double watts) const
     {
-        double most = 0;
-        for (const PartRating& size : power_->sizes)
-            most = std::max(most, size.watts);
-        if (arm.connection == Connection::Single)
-            return watts <= most;
-        // One part of a pair takes at least half: the larger in series, the smaller in parallel.
-        if (watts / 2 > most)
-            return false;
+        double mostWatts = 0, mostVolts = 0;
+        for (const PartRating& size : power_->sizes) {
+            mostWatts = std::max(mostWatts, size.watts);
+            mostVolts = std::max(mostVolts, size.volts);
+        }
         double firstLow = values_[arm.first.low], firstHigh = values_[arm.first.high];
+        // V^2 = P R.
+        if (arm.connection == Connection::Single)
+            return watts <= mostWatts && watts * firstLow <= mostVolts * mostVolts;
+        // One part of a pair takes at least half: the larger in series, the smaller in parallel.
+        if (watts / 2 > mostWatts)
+            return false;
         double secondLow = values_[arm.second.low], secondHigh = values_[arm.second.high];
         // In series a part's share is its own value over the sum, in
         // parallel the other's: either way the two shares are a / (a + b)
@@ -394,7 +433,14 @@ private:
         // against the other at its largest, and both parts must carry theirs.
         double leastFirstShare = firstLow / (firstLow + secondHigh);
         double leastSecondShare = secondLow / (secondLow + firstHigh);
-        return watts * std::max(leastFirstShare, leastSecondShare) <= most;
+        if (watts * std::max(leastFirstShare, leastSecondShare) > mostWatts)
+            return false;
+        // The least voltage: in series the larger part's, a share of the
+        // arm's by value; in parallel the arm's own.
+        double leastSquaredVolts = arm.connection == Connection::Series
+                                       ? watts * firstLow * leastFirstShare
+                                       : watts * parallel(firstLow, secondLow);
+        return leastSquaredVolts <= mostVolts * mostVolts;
     }
 
     static bool isLeaf(const std::vector<ArmBox>& box)
@@ -405,7 +451,7 @@ private:
     }
 
     // The bound on the box's cost, or nothing when it holds no build.
-    std::optional<double> bound(const std::vector<ArmBox>& box)
+    std::optional<BoxBound> bound(const std::vector<ArmBox>& box)
     {
         for (std::size_t k = 0; k < box.size(); ++k) {
             ArmBox arm = box[k];
@@ -424,7 +470,7 @@ private:
                 high_[r] = range.high;
             }
         }
-        return judge_.lowestCost(low_, high_, corner_);
+        return judge_.lowest(low_, high_, corner_);
     }
 
     std::optional<Rank> worstKept() const
@@ -441,16 +487,16 @@ private:
             return;
         }
         auto [lower, upper] = split(box);
-        std::optional<double> lowerBound = bound(lower), upperBound = bound(upper);
-        std::pair<const std::vector<ArmBox>*, std::optional<double>> children[] = {
+        std::optional<BoxBound> lowerBound = bound(lower), upperBound = bound(upper);
+        std::pair<const std::vector<ArmBox>*, std::optional<BoxBound>> children[] = {
             {&lower, lowerBound}, {&upper, upperBound}};
-        if (upperBound && (!lowerBound || *upperBound < *lowerBound))
+        if (upperBound && (!lowerBound || upperBound->cost < lowerBound->cost))
             std::swap(children[0], children[1]);
         for (auto& [child, childBound] : children) {
-            if (!childBound)
+            if (!childBound || (dominator_ && dominator_->dominatesAll(*childBound, parts)))
                 continue;
             std::optional<Rank> toBeat = worstKept();
-            if (toBeat && !mayBeat(rankOf(*childBound, parts), *toBeat))
+            if (toBeat && !mayBeat(rankOf(childBound->cost, parts), *toBeat))
                 continue;
             explore(*child, parts);
         }
@@ -512,6 +558,12 @@ private:
     std::size_t keep_;
     Admit admit_;
     std::vector<Found> found_;
+
+public:
+    // Boxes whose every build this one dominates are not searched.
+    std::optional<Dominator> dominator_;
+
+private:
     std::vector<double> low_, high_, corner_;
 };
 
@@ -626,11 +678,12 @@ std::vector<std::vector<Connection>> connectionsPerArm(
 }
 
 std::vector<Found> runSearch(const Judge& judge, const ArmPlan& plan, const ChoiceRequest& request, bool withPower,
-    std::size_t keep, Search::Admit admit)
+    std::size_t keep, Search::Admit admit, std::optional<Dominator> dominator = std::nullopt)
 {
     static const std::optional<PowerDuty> noPower;
     Search search(judge, standardValues(request.series), plan.arms, plan.baseOhms, withPower ? request.power : noPower,
         keep, std::move(admit));
+    search.dominator_ = dominator;
     for (const std::vector<Connection>& connections : connectionChoices(connectionsPerArm(plan, request, withPower)))
         search.searchConnections(connections);
     return search.found();
@@ -693,6 +746,9 @@ Result<StandardChoice> chooseStandardValues(const Pad& ideal, double wantedLossD
 
     if (request.alternatives > 0) {
         const StandardBuild& chosenBuild = choice.chosen;
+        Dominator chosenFigures{std::fabs(chosenBuild.lossErrorDb),
+            std::max(std::fabs(chosenBuild.analysis.port1.reflection), std::fabs(chosenBuild.analysis.port2.reflection)),
+            chosenBuild.parts};
         auto undominated = [&](std::span<const double> ohms, int parts) {
             bool isChosen = std::equal(ohms.begin(), ohms.end(), chosenBuild.pad.resistors.begin(),
                 [](double ohm, const Resistor& resistor) { return ohm == resistor.ohm; });
@@ -704,7 +760,7 @@ Result<StandardChoice> chooseStandardValues(const Pad& ideal, double wantedLossD
                 std::max(reflectionMagnitude(figures->ri1, ideal.ro1), reflectionMagnitude(figures->ri2, ideal.ro2));
             return !dominates(chosenBuild, lossError, worseReflection, parts);
         };
-        for (const Found& found : runSearch(judge, plan, request, withPower, request.alternatives, undominated)) {
+        for (const Found& found : runSearch(judge, plan, request, withPower, request.alternatives, undominated, chosenFigures)) {
             Result<StandardBuild> build =
                 analyseBuild(ideal, resistorArms(ideal, plan, found.arms), wantedLossDb, judge);
             if (build)

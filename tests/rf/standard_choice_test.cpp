@@ -107,7 +107,10 @@ Brute bruteForce(const Case& row, const Pad& ideal, double wanted, const Targets
     std::vector<std::vector<ArmBuild>> builds;
     for (const auto& resistors : arms) {
         double ohm = ideal.resistors[resistors.front()].ohm;
-        builds.push_back(everyBuild(row.series, row.parts, {ohm / ratio, ohm * ratio}));
+        if (isBought(ohm))
+            builds.push_back(everyBuild(row.series, row.parts, {ohm / ratio, ohm * ratio}));
+        else
+            builds.push_back({{Connection::Single, ohm, 0}});
     }
     Brute best{true, 0, std::numeric_limits<double>::infinity(), 0};
     std::vector<std::size_t> digit(arms.size(), 0);
@@ -117,7 +120,8 @@ Brute bruteForce(const Case& row, const Pad& ideal, double wanted, const Targets
         for (std::size_t k = 0; k < arms.size(); ++k)
             for (std::size_t r : arms[k]) {
                 ohms[r] = builds[k][digit[k]].ohm();
-                parts += builds[k][digit[k]].connection == Connection::Single ? 1 : 2;
+                if (isBought(ohms[r]))
+                    parts += builds[k][digit[k]].connection == Connection::Single ? 1 : 2;
             }
         double cost = costOf(row, targets, wanted, ohms);
         bool misses = !meets(cost);
@@ -160,6 +164,10 @@ std::vector<Case> cases()
             if (name <= ESeries::E24)
                 rows.push_back({type, ro2, ro1, loss, name, PartsPerArm::Two, std::nullopt});
         }
+    // At the least loss the Pi and the O lose a shunt arm: an open one stays open.
+    double leastLoss = minimumLossDb(75, 50).value();
+    rows.push_back({PadType::Pi, 75, 50, leastLoss, ESeries::E24, PartsPerArm::One, std::nullopt});
+    rows.push_back({PadType::O, 50, 75, leastLoss, ESeries::E12, PartsPerArm::Two, std::nullopt});
     for (PadType type : {PadType::T, PadType::Pi, PadType::BridgedT})
         rows.push_back({type, 75, type == PadType::BridgedT ? 75.0 : 50.0, 10, ESeries::E24, PartsPerArm::One, 0.01});
     return rows;
