@@ -166,7 +166,7 @@ public:
             figures.resistors.push_back(armFields(arm));
         figures.network = {buildFields("built", chosen), buildFields("nearest", nearest),
             {"targets", "", targets().text}, {"cost", "", Number{chosen.cost}},
-            {"meets_targets", "", Flag{chosen.meetsTargets}}};
+            {"meets_targets", "", Flag{chosen.meetsTargets}}, {"proved_best", "", Flag{choice->provedBest}}};
         if (alternatives_->count() > 0) {
             Groups alternatives;
             for (const rf::StandardBuild& other : choice->alternatives)
@@ -192,6 +192,8 @@ public:
         figures.text.push_back(std::move(asBuilt));
         figures.text.push_back(Words{"cost ", Number{chosen.cost}, chosen.meetsTargets ? ": meets " : ": misses ",
             "the targets ", targets().text, judgedOn()});
+        if (!choice->provedBest)
+            figures.text.push_back(Words{"the search stopped at its limit: the best build it found, not proved the best"});
         if (!choice->alternatives.empty())
             figures.text.push_back(alternativesTable(*choice));
         figures.chosen = ChosenValues{std::move(choice.value().chosen), description()};

@@ -21,6 +21,12 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // images) are not searched for again.
 constexpr double boundSlack = 1e-9;
 
+// A search stops after this many boxes, so that targets whose cost is flat
+// over very many builds (one that no build meets by far, with a tolerance
+// whose spread swamps the differences between builds) cannot hold a run for
+// minutes; its choice is then the best found, and says it is not proved.
+constexpr std::size_t searchBudgetBoxes = std::size_t{1} << 18;
+
 double parallel(double a, double b) { return a * b / (a + b); }
 
 // For each resistor, the arm it shares its value with: the two halves of a
@@ -370,6 +376,7 @@ public:
     }
 
     const std::vector<Found>& found() const { return found_; }
+    bool exhausted() const { return exhausted_; }
 
 private:
     std::optional<ArmBox> wholeArm(Connection connection, ValueWindow window) const
@@ -482,6 +489,10 @@ private:
 
     void explore(const std::vector<ArmBox>& box, int parts)
     {
+        if (++boxesSearched_ > searchBudgetBoxes) {
+            exhausted_ = false;
+            return;
+        }
         if (isLeaf(box)) {
             consider(box, parts);
             return;
@@ -558,6 +569,8 @@ private:
     std::size_t keep_;
     Admit admit_;
     std::vector<Found> found_;
+    std::size_t boxesSearched_ = 0;
+    bool exhausted_ = true;
 
 public:
     // Boxes whose every build this one dominates are not searched.
@@ -678,7 +691,7 @@ std::vector<std::vector<Connection>> connectionsPerArm(
 }
 
 std::vector<Found> runSearch(const Judge& judge, const ArmPlan& plan, const ChoiceRequest& request, bool withPower,
-    std::size_t keep, Search::Admit admit, std::optional<Dominator> dominator = std::nullopt)
+    std::size_t keep, Search::Admit admit, bool* exhausted, std::optional<Dominator> dominator = std::nullopt)
 {
     static const std::optional<PowerDuty> noPower;
     Search search(judge, standardValues(request.series), plan.arms, plan.baseOhms, withPower ? request.power : noPower,
@@ -686,6 +699,8 @@ std::vector<Found> runSearch(const Judge& judge, const ArmPlan& plan, const Choi
     search.dominator_ = dominator;
     for (const std::vector<Connection>& connections : connectionChoices(connectionsPerArm(plan, request, withPower)))
         search.searchConnections(connections);
+    if (exhausted)
+        *exhausted = *exhausted && search.exhausted();
     return search.found();
 }
 
@@ -729,11 +744,13 @@ Result<StandardChoice> chooseStandardValues(const Pad& ideal, double wantedLossD
     ArmPlan plan = planArms(ideal, request);
     auto admitAll = [](std::span<const double>, int) { return true; };
     bool withPower = request.power.has_value();
-    std::vector<Found> best = runSearch(judge, plan, request, withPower, 1, admitAll);
+    bool proved = true;
+    std::vector<Found> best = runSearch(judge, plan, request, withPower, 1, admitAll, &proved);
     bool powerUncarried = withPower && best.empty();
     if (powerUncarried) {
         withPower = false;
-        best = runSearch(judge, plan, request, withPower, 1, admitAll);
+        proved = true;
+        best = runSearch(judge, plan, request, withPower, 1, admitAll, &proved);
     }
     if (best.empty())
         return EngineError{"no build of " + std::string(seriesName(request.series)) + " values can be analysed"};
@@ -742,7 +759,7 @@ Result<StandardChoice> chooseStandardValues(const Pad& ideal, double wantedLossD
         analyseBuild(ideal, resistorArms(ideal, plan, best.front().arms), wantedLossDb, judge);
     if (!chosen)
         return chosen.error();
-    StandardChoice choice{std::move(*chosen), std::move(*rounded), {}, powerUncarried};
+    StandardChoice choice{std::move(*chosen), std::move(*rounded), {}, powerUncarried, proved};
 
     if (request.alternatives > 0) {
         const StandardBuild& chosenBuild = choice.chosen;
@@ -760,7 +777,7 @@ Result<StandardChoice> chooseStandardValues(const Pad& ideal, double wantedLossD
                 std::max(reflectionMagnitude(figures->ri1, ideal.ro1), reflectionMagnitude(figures->ri2, ideal.ro2));
             return !dominates(chosenBuild, lossError, worseReflection, parts);
         };
-        for (const Found& found : runSearch(judge, plan, request, withPower, request.alternatives, undominated, chosenFigures)) {
+        for (const Found& found : runSearch(judge, plan, request, withPower, request.alternatives, undominated, nullptr, chosenFigures)) {
             Result<StandardBuild> build =
                 analyseBuild(ideal, resistorArms(ideal, plan, found.arms), wantedLossDb, judge);
             if (build)

@@ -93,6 +93,10 @@ struct StandardChoice {
     std::vector<StandardBuild> alternatives;
     // The power could not be carried by any build, and the choice ignores it.
     bool powerUncarried = false;
+    // The search went through every box it could not set aside: the chosen
+    // build is the best there is. A search that reached its limit of boxes
+    // gives the best it found.
+    bool provedBest = true;
 };
 
 // The standard values for the ideal pad, judged against `wantedLossDb`
