@@ -287,7 +287,9 @@ private:
         double least1 = smallestMagnitude(lowest1, highest1), least2 = smallestMagnitude(lowest2, highest2);
         double reflection = targets_.reflectionCost(least1, least2);
         double cost = std::max(reflection, targets_.lowestLossCost(lowestLoss, highestLoss, wanted_));
-        double leastError = wanted_ < lowestLoss ? lowestLoss - wanted_ : wanted_ > highestLoss ? wanted_ - highestLoss : 0;
+        double leastError = wanted_ < lowestLoss ? lowestLoss - wanted_
+            : wanted_ > highestLoss              ? wanted_ - highestLoss
+                                                 : 0;
         return {cost, leastError, std::max(least1, least2)};
     }
 
@@ -444,9 +446,8 @@ private:
             return false;
         // The least voltage: in series the larger part's, a share of the
         // arm's by value; in parallel the arm's own.
-        double leastSquaredVolts = arm.connection == Connection::Series
-                                       ? watts * firstLow * leastFirstShare
-                                       : watts * parallel(firstLow, secondLow);
+        double leastSquaredVolts = arm.connection == Connection::Series ? watts * firstLow * leastFirstShare
+                                                                        : watts * parallel(firstLow, secondLow);
         return leastSquaredVolts <= mostVolts * mostVolts;
     }
 
@@ -764,7 +765,8 @@ Result<StandardChoice> chooseStandardValues(const Pad& ideal, double wantedLossD
     if (request.alternatives > 0) {
         const StandardBuild& chosenBuild = choice.chosen;
         Dominator chosenFigures{std::fabs(chosenBuild.lossErrorDb),
-            std::max(std::fabs(chosenBuild.analysis.port1.reflection), std::fabs(chosenBuild.analysis.port2.reflection)),
+            std::max(
+                std::fabs(chosenBuild.analysis.port1.reflection), std::fabs(chosenBuild.analysis.port2.reflection)),
             chosenBuild.parts};
         auto undominated = [&](std::span<const double> ohms, int parts) {
             bool isChosen = std::equal(ohms.begin(), ohms.end(), chosenBuild.pad.resistors.begin(),
@@ -777,7 +779,8 @@ Result<StandardChoice> chooseStandardValues(const Pad& ideal, double wantedLossD
                 std::max(reflectionMagnitude(figures->ri1, ideal.ro1), reflectionMagnitude(figures->ri2, ideal.ro2));
             return !dominates(chosenBuild, lossError, worseReflection, parts);
         };
-        for (const Found& found : runSearch(judge, plan, request, withPower, request.alternatives, undominated, nullptr, chosenFigures)) {
+        for (const Found& found :
+            runSearch(judge, plan, request, withPower, request.alternatives, undominated, nullptr, chosenFigures)) {
             Result<StandardBuild> build =
                 analyseBuild(ideal, resistorArms(ideal, plan, found.arms), wantedLossDb, judge);
             if (build)
