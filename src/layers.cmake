@@ -54,6 +54,9 @@ if(VELKARO_LAYERS_DECLARE_ONLY)
 endif()
 
 target_include_directories(velkaro_platform SYSTEM PUBLIC ${CURSES_INCLUDE_DIRS})
+# The engine is optimised in every build: its tests and the Debug program run
+# exhaustive searches of standard values over many thousands of builds.
+target_compile_options(velkaro_rf PRIVATE $<$<CONFIG:Debug>:-O2>)
 # CLI11 is a large header: compiled once for the whole folder.
 target_precompile_headers(velkaro_cli PRIVATE <CLI/CLI.hpp>)
 

@@ -1,7 +1,9 @@
-// Times the buildable-pad figures inside the engine: the joint choice of
-// standard values for a T and a Pi with --series E192 --parts 2 (the median
-// of several), and the yield run on one core and on every core (the best of
-// several, as other work on a shared machine only ever slows a run down).
+// Times the buildable-pad figures inside the engine: the exhaustive search
+// for standard values for a T and a Pi with --series E192, one part and two,
+// and two with a tolerance, and with E24 pairs, where one part an arm does not
+// meet the targets (the median of several); and the yield run on one core
+// and on every core (the best of several, as other work on a shared machine
+// only ever slows a run down).
 // Prints one line per figure with its target; exits 2 when a figure misses
 // its target, as the terminal benchmark does.
 
@@ -20,12 +22,12 @@ namespace {
 
 constexpr int repeats = 7;
 constexpr double choiceTargetMs = 50;
+constexpr double toleranceTargetMs = 200;
 constexpr double buildsPerSecondTarget = 20e6;
 
 constexpr int missedTarget = 2;
 
-template <class Work>
-std::vector<double> sortedSeconds(Work work, int times)
+template <class Work> std::vector<double> sortedSeconds(Work work, int times)
 {
     std::vector<double> seconds;
     for (int i = 0; i < times; ++i) {
@@ -37,22 +39,20 @@ std::vector<double> sortedSeconds(Work work, int times)
     return seconds;
 }
 
-template <class Work>
-double medianSeconds(Work work)
+template <class Work> double medianSeconds(Work work)
 {
     std::vector<double> seconds = sortedSeconds(work, repeats);
     return seconds[seconds.size() / 2];
 }
 
-template <class Work>
-double bestSeconds(Work work)
+template <class Work> double bestSeconds(Work work)
 {
     constexpr int runs = 5;
     return sortedSeconds(work, runs).front();
 }
 
-YieldRequest yieldOf(const Pad& pad, std::uint64_t builds, unsigned threads,
-                     Distribution distribution = Distribution::Uniform)
+YieldRequest yieldOf(
+    const Pad& pad, std::uint64_t builds, unsigned threads, Distribution distribution = Distribution::Uniform)
 {
     YieldRequest request;
     request.type = pad.type;
@@ -75,33 +75,48 @@ int main()
 {
     Pad t = designPad(PadType::T, 75, 50, 10).value();
     Pad pi = designPad(PadType::Pi, 75, 50, 10).value();
-    double choice = medianSeconds([&] {
-        for (const Pad* pad : {&t, &pi})
-            if (!chooseStandardValues(*pad, 10, ESeries::E192, PartsPerArm::Two, Preference::ReturnLoss))
-                std::abort();
-    });
-    std::printf("joint choice, T and Pi, 75 to 50 ohm, 10 dB, E192, two parts: %.2f ms (target under %.0f ms)\n",
-                choice * 1e3, choiceTargetMs);
+    auto timeChoice = [&](PartsPerArm parts, std::optional<double> tolerance, ESeries series = ESeries::E192) {
+        ChoiceRequest request = choiceRequest(series, parts);
+        request.tolerance = tolerance;
+        return medianSeconds([&] {
+            for (const Pad* pad : {&t, &pi})
+                if (!chooseStandardValues(*pad, 10, request))
+                    std::abort();
+        });
+    };
+    double singles = timeChoice(PartsPerArm::One, std::nullopt);
+    std::printf("exhaustive search, T and Pi, 75 to 50 ohm, 10 dB, E192, one part: %.2f ms\n", singles * 1e3);
+    double choice = timeChoice(PartsPerArm::Two, std::nullopt);
+    std::printf("exhaustive search, T and Pi, 75 to 50 ohm, 10 dB, E192, two parts: %.2f ms (target under %.0f ms)\n",
+        choice * 1e3, choiceTargetMs);
+    double tolerant = timeChoice(PartsPerArm::Two, 0.01);
+    std::printf("exhaustive search, the same with 1 %% tolerance: %.2f ms (target under %.0f ms)\n", tolerant * 1e3,
+        toleranceTargetMs);
+    double coarse = timeChoice(PartsPerArm::Two, std::nullopt, ESeries::E24);
+    double coarseTolerant = timeChoice(PartsPerArm::Two, 0.01, ESeries::E24);
+    std::printf("exhaustive search, E24, two parts: %.2f ms; with 1 %% tolerance: %.2f ms\n", coarse * 1e3,
+        coarseTolerant * 1e3);
 
     constexpr std::uint64_t oneCoreBuilds = 20'000'000;
     double oneCore = bestSeconds([&] { runYield(yieldOf(t, oneCoreBuilds, 1)); });
     double oneCoreRate = double(oneCoreBuilds) / oneCore;
     std::printf("yield run, T, 1 %% uniform, one core: %.1f million builds/s (target at least %.0f million)\n",
-                oneCoreRate / 1e6, buildsPerSecondTarget / 1e6);
+        oneCoreRate / 1e6, buildsPerSecondTarget / 1e6);
 
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::uint64_t allCoreBuilds = oneCoreBuilds * cores;
     double allCores = bestSeconds([&] { runYield(yieldOf(t, allCoreBuilds, cores)); });
     double allCoreRate = double(allCoreBuilds) / allCores;
     std::printf("yield run, T, %u cores: %.1f million builds/s, %.1f times one core\n", cores, allCoreRate / 1e6,
-                allCoreRate / oneCoreRate);
+        allCoreRate / oneCoreRate);
 
     double piRate = double(oneCoreBuilds) / bestSeconds([&] { runYield(yieldOf(pi, oneCoreBuilds, 1)); });
     std::printf("yield run, Pi, one core: %.1f million builds/s\n", piRate / 1e6);
-    double gaussRate = double(oneCoreBuilds) /
-                       bestSeconds([&] { runYield(yieldOf(t, oneCoreBuilds, 1, Distribution::Gaussian)); });
+    double gaussRate =
+        double(oneCoreBuilds) / bestSeconds([&] { runYield(yieldOf(t, oneCoreBuilds, 1, Distribution::Gaussian)); });
     std::printf("yield run, T, Gaussian, one core: %.1f million builds/s\n", gaussRate / 1e6);
 
-    bool met = choice * 1e3 < choiceTargetMs && oneCoreRate >= buildsPerSecondTarget;
+    bool met =
+        choice * 1e3 < choiceTargetMs && tolerant * 1e3 < toleranceTargetMs && oneCoreRate >= buildsPerSecondTarget;
     return met ? 0 : missedTarget;
 }

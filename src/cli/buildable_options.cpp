@@ -20,9 +20,7 @@ constexpr double percent = 100;
 // The number of a percentage as a fraction, its "%" optional.
 Reading<double> readPercentage(std::string_view word)
 {
-    auto withoutTrailingSpaces = [](std::string_view text) {
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    };
+    auto withoutTrailingSpaces = [](std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); };
     std::string_view number = withoutTrailingSpaces(word);
     if (number.ends_with('%'))
         number = withoutTrailingSpaces(number.substr(0, number.size() - 1));
@@ -59,6 +57,42 @@ Reading<rf::Preference> readPreference(std::string_view word)
     return quoted(word) + " is not a preference (return-loss or loss)";
 }
 
+Reading<rf::Targets> readTargets(std::string_view word)
+{
+    auto targets = rf::parseTargets(word);
+    if (auto* error = std::get_if<rf::TargetsError>(&targets))
+        return error->message;
+    return std::get<rf::Targets>(targets);
+}
+
+Reading<std::size_t> readAlternativeCount(std::string_view word)
+{
+    // More than this many alternatives is a list nobody reads.
+    constexpr double mostAlternatives = 1000;
+    Reading<double> number = readFiniteNumber(word);
+    auto* value = std::get_if<double>(&number);
+    if (!value || *value != std::floor(*value) || *value < 0 || *value > mostAlternatives)
+        return quoted(word) + " is not a number of alternatives (a whole number from 0 to 1000)";
+    return static_cast<std::size_t>(*value);
+}
+
+Reading<double> readAmbient(std::string_view word)
+{
+    constexpr double coldest = -55, hottest = 155;
+    Reading<double> number = readFiniteNumber(word);
+    auto* value = std::get_if<double>(&number);
+    if (!value || *value < coldest || *value > hottest)
+        return quoted(word) + " is not an ambient temperature (-55 to 155 degrees C)";
+    return *value;
+}
+
+Reading<rf::Film> readFilm(std::string_view word)
+{
+    if (std::optional<rf::Film> film = rf::findFilm(word))
+        return *film;
+    return quoted(word) + " is not a film (thick or thin)";
+}
+
 std::optional<std::string> powerProblem(std::string_view word)
 {
     // The power's parser takes a number too small or too large for a double
@@ -85,7 +119,7 @@ Reading<std::vector<rf::ChipSize>> readChipSizes(std::string_view word)
         std::size_t comma = rest.find(',');
         std::string_view name = rest.substr(0, comma);
         if (!rf::findChipSize(name))
-            return quoted(name) + " is not a chip size (0402, 0603, 0805, 1206, 2010 or 2512)";
+            return quoted(name) + " is not a chip size (0201, 0402, 0603, 0805, 1206, 2010 or 2512)";
         names.push_back(name);
         if (comma == std::string_view::npos)
             break;
@@ -93,9 +127,9 @@ Reading<std::vector<rf::ChipSize>> readChipSizes(std::string_view word)
     }
     // Each size once, in the table's order, smallest first.
     std::vector<rf::ChipSize> sizes;
-    for (const rf::ChipSize& size : rf::chipSizes())
-        if (std::find(names.begin(), names.end(), size.name) != names.end())
-            sizes.push_back(size);
+    for (const rf::ChipPart& part : rf::chipParts(rf::Film::thick))
+        if (std::find(names.begin(), names.end(), part.size) != names.end())
+            sizes.push_back(*rf::findChipSize(part.size));
     return sizes;
 }
 

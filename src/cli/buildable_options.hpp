@@ -22,6 +22,18 @@ Reading<rf::PartsPerArm> readPartsPerArm(std::string_view word);
 // `--prefer`: return-loss (the default) or loss.
 Reading<rf::Preference> readPreference(std::string_view word);
 
+// `--target`: the criteria of --spec and loss=+-T (see targets.hpp).
+Reading<rf::Targets> readTargets(std::string_view word);
+
+// `--alternatives`: a whole number of builds, 0 or more.
+Reading<std::size_t> readAlternativeCount(std::string_view word);
+
+// `--ambient`: degrees C, from -55 to 155 (the parts' usual range).
+Reading<double> readAmbient(std::string_view word);
+
+// `--film`: thick or thin.
+Reading<rf::Film> readFilm(std::string_view word);
+
 // `--power`: checked for its number and unit here, saying what is wrong if
 // anything; the watts follow from the source's termination once the network
 // is known (see power_units.hpp).

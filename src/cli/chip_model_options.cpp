@@ -66,13 +66,6 @@ Reading<rf::ChipPart> readChipSize(std::string_view word)
     return quoted(word) + " is not a chip size (" + sizeList() + ")";
 }
 
-Reading<rf::Film> readFilm(std::string_view word)
-{
-    if (std::optional<rf::Film> film = rf::findFilm(word))
-        return *film;
-    return quoted(word) + " is not a film (thick or thin)";
-}
-
 Reading<rf::ParasiticOverrides> readParasitics(std::string_view text)
 {
     struct Field {

@@ -13,6 +13,7 @@
 #include "cli/pad_as_built.hpp"
 #include "cli/run.hpp"
 #include "cli/run_observers.hpp"
+#include "cli/power_choice.hpp"
 #include "cli/section.hpp"
 #include "cli/structured_text.hpp"
 
@@ -35,7 +36,6 @@ constexpr std::size_t textFrequencies = 11;
 
 struct ChipModelOptions {
     std::optional<rf::ChipPart> chip;
-    rf::Film film = rf::Film::thick;
     rf::ParasiticOverrides overrides;
     rf::UsableCriteria usable = std::get<rf::UsableCriteria>(rf::parseUsableCriteria(rf::defaultUsableCriteria));
     std::optional<double> upToHz;
@@ -187,6 +187,9 @@ rf::SizesByPower sizesByPower(const NetworkReport& network)
 
 class ChipModelSection : public Section, public WatchingSection {
 public:
+    // The parts' film is the power choice's (--film), for their parasitics as for their ratings.
+    explicit ChipModelSection(SharedPower power) : power_(std::move(power)) {}
+
     void addOptions(CLI::App& group) override
     {
         group.add_option("--chip")
@@ -194,10 +197,6 @@ public:
                           "(default: the size --power picks, else 0402)")
             ->type_name("SIZE")
             ->check(readingInto(options_.chip, readChipSize, ""));
-        group.add_option("--film")
-            ->description("thick (the default) or thin film parts")
-            ->type_name("thick|thin")
-            ->check(readingInto(options_.film, readFilm, ""));
         group.add_option("--parasitics")
             ->description("every part's parasitics in place of the table's: any of L=0.4nH,C=0.05pF,Cg=0.06pF,"
                           "Lg=0.3nH (series L, C across, land C to ground, return L of a land on ground)")
@@ -255,7 +254,7 @@ public:
         const bool standardValues = chosenValues(network) != nullptr;
         const rf::SizesByPower powerSizes = sizesByPower(network);
         rf::MountingRequest request{options_.chip ? std::optional<std::string>(options_.chip->size) : std::nullopt,
-            options_.film, options_.overrides};
+            film(), options_.overrides};
         std::optional<UpToAdvice> upTo;
         if (options_.upToHz) {
             rf::Result<UpToAdvice> advice = adviseSize(built, powerSizes);
@@ -320,7 +319,7 @@ private:
     std::string modelDescription(const std::string& sizes) const
     {
         return std::string(options_.overrides.any() ? "custom" : "chip") + " model, " +
-            std::string(rf::filmName(options_.film)) + " film, " + sizes;
+            std::string(rf::filmName(film())) + " film, " + sizes;
     }
 
     Figures describe(const rf::MountedPad& mounted, const Modelled& modelled, const std::optional<UpToAdvice>& upTo,
@@ -342,7 +341,7 @@ private:
         figures.network = {
             {"model", "",
                 Group{{"kind", "model_kind", std::string(options_.overrides.any() ? "custom" : "chip")},
-                    {"film", "film", std::string(rf::filmName(options_.film))}}},
+                    {"film", "film", std::string(rf::filmName(film()))}}},
             {"usable", "", std::move(usableFields)},
         };
         if (upTo)
@@ -350,7 +349,7 @@ private:
         if (!modelled.response.empty())
             figures.network.push_back({"response", "", responseFields(modelled.response)});
 
-        figures.text.push_back(Words{"as " + std::string(rf::filmName(options_.film)) + " film chip parts, " +
+        figures.text.push_back(Words{"as " + std::string(rf::filmName(film())) + " film chip parts, " +
             modelled.sizes + (options_.overrides.any() ? ", parasitics as given" : "")});
         if (!modelled.response.empty()) {
             Table table{{{"frequency", "loss", "return loss 1", "return loss 2"}}};
@@ -440,7 +439,10 @@ private:
             if (optionGiven(command, "--frequencies") && !optionGiven(command, "--touchstone"))
                 throw CLI::ValidationError(
                     "--frequencies", "requires --touchstone or a chip model: --chip, --parasitics or --up-to");
-            for (const char* alone : {"--film", "--usable", "--sweep", "--response", "--plot"})
+            if (optionGiven(command, "--film") && !optionGiven(command, "--power"))
+                throw CLI::ValidationError(
+                    "--film", "needs --power or a chip model: --chip, --parasitics or --up-to");
+            for (const char* alone : {"--usable", "--sweep", "--response", "--plot"})
                 if (optionGiven(command, alone))
                     throw CLI::ValidationError(alone, "needs a chip model: --chip, --parasitics or --up-to");
             return;
@@ -484,7 +486,7 @@ private:
 
     rf::Result<UpToAdvice> adviseSize(const PadAsBuilt& built, const rf::SizesByPower& powerSizes) const
     {
-        const std::span<const rf::ChipPart> table = rf::chipParts(options_.film);
+        const std::span<const rf::ChipPart> table = rf::chipParts(film());
         std::size_t smallest = 0;
         if (!powerSizes.empty()) {
             // The sizes the power choice may pick (0201 is not one of them), from
@@ -614,6 +616,9 @@ private:
 
     files::FileWriter* files_ = nullptr; // the command's, once the run starts
     OutputSink* standardOutput_ = nullptr;
+    rf::Film film() const { return power_->sizes.film; }
+
+    SharedPower power_;
     ChipModelOptions options_;
     // The network just worked out, for the end of the run; compute() is
     // const for the printers' sake and network() follows it.
@@ -626,6 +631,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Section> makeChipModelSection() { return std::make_unique<ChipModelSection>(); }
+std::unique_ptr<Section> makeChipModelSection(SharedPower power)
+{
+    return std::make_unique<ChipModelSection>(std::move(power));
+}
 
 } // namespace velkaro::cli

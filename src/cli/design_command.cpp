@@ -122,7 +122,7 @@ public:
         Run run({"design", ro1, ro2, lmin}, format_, sections_, observers.orNull(), out);
         losses_.replaceMinimum(lmin);
         const unsigned threads = threadsToUse(settings_.threads);
-        if (threads > 1 && losses_.lossesDb.size() > lossesPerBlock && run.blocksMayRunAtOnce())
+        if (threads > 1 && losses_.lossesDb.size() > run.lossesPerBlock() && run.blocksMayRunAtOnce())
             designInBlocks(losses_.lossesDb, threads, run);
         else
             designInTurn(losses_.lossesDb, run);
@@ -143,7 +143,7 @@ private:
     {
         const std::vector<rf::PadType> types = typesToDesign();
         inBlocksOnThreads(
-            losses.size(), lossesPerBlock, threads,
+            losses.size(), run.lossesPerBlock(), threads,
             [&](std::size_t first, std::size_t count) {
                 SweepBlock block = run.newBlock();
                 PadsOfEachType pads(types, terminations_.ro1, terminations_.ro2, run.minimumLossDb(), first > 0);

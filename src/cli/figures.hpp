@@ -31,6 +31,7 @@ enum class Unit {
     Hertz,        // with a prefix: "1.4299 GHz"
     Henry,        // with a prefix: "0.8 nH"
     Farad,        // with a prefix: "150 fF"
+    Volt,         // with a prefix: "4.1012 V"
 };
 
 struct Number {
@@ -59,12 +60,18 @@ struct ComplexNumbers {
     std::vector<std::complex<double>> values;
 };
 
+// A yes or no, which JSON writes as true or false.
+struct Flag {
+    bool value = false;
+};
+
 struct Field;
 using Group = std::vector<Field>;  // a JSON object
 using Groups = std::vector<Group>; // a JSON array of objects
 
 // std::monostate is a figure that is not there: JSON null, an empty CSV field.
-using Value = std::variant<std::monostate, Number, Count, std::string, Range, Group, Groups, Numbers, ComplexNumbers>;
+using Value =
+    std::variant<std::monostate, Number, Count, std::string, Range, Group, Groups, Numbers, ComplexNumbers, Flag>;
 
 // One figure, named once for both machine outputs. Either name may be
 // empty: the figure is then in the other output only. The CSV column of a

@@ -63,6 +63,9 @@ void writeValue(JsonObject& object, const Field& field)
         out.append(std::to_string(count->value));
     } else if (const auto* text = std::get_if<std::string>(&value)) {
         object.string(field.json, *text);
+    } else if (const auto* flag = std::get_if<Flag>(&value)) {
+        object.key(field.json);
+        out.append(flag->value ? std::string_view("true") : std::string_view("false"));
     } else if (const auto* range = std::get_if<Range>(&value)) {
         object.key(field.json);
         out.append('[');

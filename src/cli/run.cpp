@@ -95,6 +95,11 @@ bool Run::blocksMayRunAtOnce() const
     return true;
 }
 
+std::size_t Run::lossesPerBlock() const
+{
+    return sections_.empty() ? bareLossesPerBlock : workedOutLossesPerBlock;
+}
+
 void Run::add(SweepBlock&& block)
 {
     const std::string_view text = block.text();

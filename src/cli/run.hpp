@@ -80,6 +80,8 @@ public:
     // Whether a sweep may make its blocks on several threads at once: not
     // when a section already spreads its own work over every core.
     bool blocksMayRunAtOnce() const;
+    // How many losses of a sweep make a block worth a thread of its own.
+    std::size_t lossesPerBlock() const;
     double minimumLossDb() const { return header_.minimumLossDb; }
 
     // Ends the output; allMade or someNotMade.

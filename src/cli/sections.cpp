@@ -1,6 +1,7 @@
 // The sections a run may print, in the order they appear in each network.
 // A new section is a file of its own and one line here.
 
+#include "cli/power_choice.hpp"
 #include "cli/section.hpp"
 #include "cli/tolerance_choice.hpp"
 
@@ -8,20 +9,21 @@
 
 namespace velkaro::cli {
 
-std::unique_ptr<Section> makeStandardValuesSection();
-std::unique_ptr<Section> makePowerSection();
+std::unique_ptr<Section> makeStandardValuesSection(SharedTolerance tolerance, SharedPower power);
+std::unique_ptr<Section> makePowerSection(SharedPower power);
 std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance);
 std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance, const RunSettings& settings);
-std::unique_ptr<Section> makeChipModelSection();
+std::unique_ptr<Section> makeChipModelSection(SharedPower power);
 
 std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSettings& settings)
 {
     const auto tolerance = std::make_shared<ToleranceChoice>();
+    const auto power = std::make_shared<PowerChoice>();
     std::vector<std::unique_ptr<Section>> sections;
     // Each after those whose figures it builds on: the power, the worst case
     // and the yield are those of the pad as built from the standard values.
-    sections.push_back(makeStandardValuesSection());
-    sections.push_back(makePowerSection());
+    sections.push_back(makeStandardValuesSection(tolerance, power));
+    sections.push_back(makePowerSection(power));
     sections.push_back(makeWorstCaseSection(tolerance));
     sections.push_back(makeYieldSection(tolerance, settings));
 
@@ -30,7 +32,7 @@ std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSe
         section->addOptions(*buildable);
 
     // After the buildable pad, whose chosen values and sizes it builds from.
-    sections.push_back(makeChipModelSection());
+    sections.push_back(makeChipModelSection(power));
     sections.back()->addOptions(*command.add_option_group("Pads at frequency"));
     return sections;
 }

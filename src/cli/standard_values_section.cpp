@@ -1,11 +1,16 @@
 // Standard values chosen together for the arms (--series, --parts,
-// --prefer): the parts of each arm, and the pad as built from them beside
-// the pad with each arm rounded alone.
+// --target, --prefer, --alternatives): the parts of each arm, the pad as
+// built from them beside the pad with each arm rounded alone, its cost by
+// the targets, and the alternatives the choice passed over.
 
 #include "cli/buildable_options.hpp"
 #include "cli/common_options.hpp"
 #include "cli/pad_as_built.hpp"
+#include "cli/power_choice.hpp"
 #include "cli/section.hpp"
+#include "cli/tolerance_choice.hpp"
+
+#include "rf/power_units.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -72,8 +77,37 @@ Group armFields(const rf::ArmBuild& arm)
         {"", "connection", connection}, {"parts", "", std::move(parts)}};
 }
 
+// The arms of a build for the JSON of an alternative: each resistor's name,
+// value and parts.
+Groups resistorsOf(const rf::StandardBuild& build, const rf::Pad& ideal)
+{
+    Groups resistors;
+    for (std::size_t r = 0; r < build.arms.size(); ++r) {
+        Group fields{{"name", "", ideal.resistors[r].name}};
+        for (Field& field : armFields(build.arms[r]))
+            if (!field.json.empty())
+                fields.push_back(std::move(field));
+        resistors.push_back(std::move(fields));
+    }
+    return resistors;
+}
+
+double worseReturnLoss(const rf::StandardBuild& build)
+{
+    return std::min(build.analysis.port1.returnLossDb, build.analysis.port2.returnLossDb);
+}
+
+// The alternatives shown when none is asked for, in the text only.
+constexpr std::size_t textAlternatives = 3;
+
 class StandardValuesSection : public Section {
 public:
+    StandardValuesSection(SharedTolerance tolerance, SharedPower power)
+        : tolerance_(std::move(tolerance)),
+          power_(std::move(power))
+    {
+    }
+
     void addOptions(CLI::App& group) override
     {
         series_ = group.add_option("--series")
@@ -85,11 +119,25 @@ public:
             ->type_name("1|2")
             ->needs(series_)
             ->check(readingInto(request_.parts, readPartsPerArm, ""));
+        target_ = group.add_option("--target")
+                      ->description("what the choice aims at, in the terms of --spec and loss=+-T, within T dB of "
+                                    "the wanted loss (default rl>=30,loss=+-0.1)")
+                      ->type_name("CRITERIA")
+                      ->needs(series_)
+                      ->check(readingInto(targets_, readTargets, ""));
         group.add_option("--prefer")
-            ->description("what the choice puts first: return-loss (the default) or loss")
+            ->description("a shorthand for targets: return-loss, the default ones, or loss, for "
+                          "loss=+-0.01,rl>=20")
             ->type_name("return-loss|loss")
             ->needs(series_)
+            ->excludes(target_)
             ->check(readingInto(request_.preference, readPreference, ""));
+        alternatives_ = group.add_option("--alternatives")
+                            ->description("the next best builds the choice does not beat on every figure (default 3 "
+                                          "in the text, none in JSON)")
+                            ->type_name("N")
+                            ->needs(series_)
+                            ->check(readingInto(alternativeCount_, readAlternativeCount, ""));
     }
 
     bool wanted() const override { return series_->count() > 0; }
@@ -107,8 +155,8 @@ public:
 
     rf::Result<Figures> compute(const NetworkReport& network) const override
     {
-        rf::Result<rf::StandardChoice> choice = rf::chooseStandardValues(
-            network.pad, lossToMeet(network), request_.series, request_.parts, request_.preference);
+        rf::Result<rf::StandardChoice> choice =
+            rf::chooseStandardValues(network.pad, lossToMeet(network), choiceRequest(network));
         if (!choice)
             return choice.error();
         const rf::StandardBuild& chosen = choice->chosen;
@@ -116,7 +164,16 @@ public:
         Figures figures;
         for (const rf::ArmBuild& arm : chosen.arms)
             figures.resistors.push_back(armFields(arm));
-        figures.network = {buildFields("built", chosen), buildFields("nearest", nearest)};
+        figures.network = {buildFields("built", chosen), buildFields("nearest", nearest),
+            {"targets", "", targets().text}, {"cost", "", Number{chosen.cost}},
+            {"meets_targets", "", Flag{chosen.meetsTargets}}, {"proved_best", "", Flag{choice->provedBest}}};
+        if (alternatives_->count() > 0) {
+            Groups alternatives;
+            for (const rf::StandardBuild& other : choice->alternatives)
+                alternatives.push_back(
+                    {{"resistors", "", resistorsOf(other, network.pad)}, buildFields("built", other)});
+            figures.network.push_back({"alternatives", "", std::move(alternatives)});
+        }
 
         figures.text.push_back(heading());
         Table arms{{{"", "ideal", "chosen", "parts", "rounded alone"}}};
@@ -133,19 +190,86 @@ public:
                 Number{figure.value(nearest), figure.unit}});
         }
         figures.text.push_back(std::move(asBuilt));
+        figures.text.push_back(Words{"cost ", Number{chosen.cost}, chosen.meetsTargets ? ": meets " : ": misses ",
+            "the targets ", targets().text, judgedOn()});
+        if (!choice->provedBest)
+            figures.text.push_back(Words{"the search stopped at its limit: the best build it found, not proved the best"});
+        if (!choice->alternatives.empty())
+            figures.text.push_back(alternativesTable(*choice));
         figures.chosen = ChosenValues{std::move(choice.value().chosen), description()};
         return figures;
     }
 
 private:
-    // "standard values, E24, one part per arm, chosen together for return loss, then loss:"
+    rf::Targets targets() const
+    {
+        if (target_->count() > 0)
+            return targets_;
+        bool lossFirst = request_.preference == rf::Preference::Loss;
+        return std::get<rf::Targets>(rf::parseTargets(lossFirst ? rf::lossFirstTargets : rf::defaultTargets));
+    }
+
+    bool judgesWorstCase() const { return tolerance_->option && tolerance_->option->count() > 0; }
+
+    // The power in each arm of the ideal pad, when the parts must survive one.
+    std::optional<rf::PowerDuty> powerDuty(const NetworkReport& network) const
+    {
+        if (!power_->option || power_->option->count() == 0)
+            return std::nullopt;
+        const auto available = rf::parseAvailablePower(power_->powerText, network.pad.ro1);
+        const double* watts = std::get_if<double>(&available);
+        if (!watts)
+            return std::nullopt; // the power section says why
+        const rf::Result<rf::PadPower> ideal = rf::padPower(network.pad, {}, *watts, power_->sizes);
+        if (!ideal)
+            return std::nullopt;
+        rf::PowerDuty duty{{}, rf::partRatings(power_->sizes)};
+        for (const rf::ResistorPower& resistor : ideal->resistors)
+            duty.resistorWatts.push_back(resistor.watts.max());
+        return duty;
+    }
+
+    rf::ChoiceRequest choiceRequest(const NetworkReport& network) const
+    {
+        rf::ChoiceRequest request = rf::choiceRequest(request_.series, request_.parts);
+        request.power = powerDuty(network);
+        request.targets = targets();
+        if (judgesWorstCase())
+            request.tolerance = tolerance_->fraction;
+        request.alternatives = alternatives_->count() > 0 ? alternativeCount_ : textAlternatives;
+        return request;
+    }
+
+    std::string judgedOn() const { return judgesWorstCase() ? " in the worst case" : ""; }
+
+    // The alternatives, one row each: its values, the figures it trades and its cost.
+    Table alternativesTable(const rf::StandardChoice& choice) const
+    {
+        Table table{{{"alternatives"}}};
+        for (std::size_t r = 0; r < choice.chosen.arms.size(); ++r)
+            table.rows.front().push_back(Words{choice.chosen.pad.resistors[r].name});
+        for (const char* heading : {"loss error", "worse RL", "parts", "cost"})
+            table.rows.front().push_back(Words{heading});
+        std::size_t number = 0;
+        for (const rf::StandardBuild& other : choice.alternatives) {
+            std::vector<Words> row{Words{Count{++number}}};
+            for (const rf::ArmBuild& arm : other.arms)
+                row.push_back(partsWords(arm));
+            row.push_back(Number{other.lossErrorDb, Unit::DbError});
+            row.push_back(Number{worseReturnLoss(other), Unit::ReturnLossDb});
+            row.push_back(Count{static_cast<std::uint64_t>(other.parts)});
+            row.push_back(Number{other.cost});
+            table.rows.push_back(std::move(row));
+        }
+        return table;
+    }
+
+    // "standard values, E24, one part per arm, chosen together for the targets:"
     Words heading() const
     {
         const bool pairs = request_.parts == rf::PartsPerArm::Two;
-        const bool returnLossFirst = request_.preference == rf::Preference::ReturnLoss;
         return {"standard values, ", std::string(rf::seriesName(request_.series)),
-            pairs ? ", up to two parts per arm" : ", one part per arm", ", chosen together for ",
-            returnLossFirst ? "return loss, then loss:" : "loss, then return loss:"};
+            pairs ? ", up to two parts per arm" : ", one part per arm", ", chosen together for the targets:"};
     }
 
     // Where the values were chosen from, for the exports: "E96, one part per arm".
@@ -157,11 +281,20 @@ private:
     }
 
     rf::SeriesRequest request_{rf::ESeries::E24};
+    rf::Targets targets_;
+    std::size_t alternativeCount_ = 0;
+    SharedTolerance tolerance_;
+    SharedPower power_;
     CLI::Option* series_ = nullptr;
+    CLI::Option* target_ = nullptr;
+    CLI::Option* alternatives_ = nullptr;
 };
 
 } // namespace
 
-std::unique_ptr<Section> makeStandardValuesSection() { return std::make_unique<StandardValuesSection>(); }
+std::unique_ptr<Section> makeStandardValuesSection(SharedTolerance tolerance, SharedPower power)
+{
+    return std::make_unique<StandardValuesSection>(std::move(tolerance), std::move(power));
+}
 
 } // namespace velkaro::cli

@@ -18,8 +18,11 @@
 
 namespace velkaro::cli {
 
-// Enough losses that a block's work outweighs handing it to a thread.
-inline constexpr std::size_t lossesPerBlock = 256;
+// Enough losses that a block's work outweighs handing it to a thread: a
+// bare network takes a microsecond or two, one with sections (standard
+// values chosen by a search, power, a worst case) a millisecond or more.
+inline constexpr std::size_t bareLossesPerBlock = 256;
+inline constexpr std::size_t workedOutLossesPerBlock = 2;
 
 // The networks of one block, made as the run would make them and rendered
 // by the run's printer, for the run to write in their place.

@@ -28,6 +28,7 @@ std::string numberText(const Number& number)
     case Unit::Hertz: return withPrefix(number.value, "Hz");
     case Unit::Henry: return withPrefix(number.value, "H");
     case Unit::Farad: return withPrefix(number.value, "F");
+    case Unit::Volt: return withPrefix(number.value, "V");
     }
     return plain(number.value);
 }

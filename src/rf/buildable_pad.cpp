@@ -7,10 +7,9 @@ namespace {
 WorstCaseDb inDecibels(const WorstCase& linear)
 {
     return {{lossDbFromRatio(linear.lossRatio.low), lossDbFromRatio(linear.lossRatio.high)},
-            {returnLossDbFromReflection(linear.reflection1.high), returnLossDbFromReflection(linear.reflection1.low)},
-            {returnLossDbFromReflection(linear.reflection2.high), returnLossDbFromReflection(linear.reflection2.low)},
-            linear.ri1,
-            linear.ri2};
+        {returnLossDbFromReflection(linear.reflection1.high), returnLossDbFromReflection(linear.reflection1.low)},
+        {returnLossDbFromReflection(linear.reflection2.high), returnLossDbFromReflection(linear.reflection2.low)},
+        linear.ri1, linear.ri2};
 }
 
 std::vector<double> ohmsOf(const Pad& pad)
@@ -29,6 +28,23 @@ std::vector<ArmBuild> singleParts(const Pad& pad)
     return arms;
 }
 
+Targets targetsOf(const SeriesRequest& series)
+{
+    if (series.targets)
+        return *series.targets;
+    bool lossFirst = series.preference == Preference::Loss;
+    return std::get<Targets>(parseTargets(lossFirst ? lossFirstTargets : defaultTargets));
+}
+
+ChoiceRequest choiceFor(const BuildRequest& request)
+{
+    ChoiceRequest choice = choiceRequest(request.series->series, request.series->parts);
+    choice.targets = targetsOf(*request.series);
+    choice.tolerance = request.tolerance;
+    choice.alternatives = request.series->alternatives;
+    return choice;
+}
+
 } // namespace
 
 Result<BuildableReport> buildablePad(const Pad& ideal, double wantedLossDb, const BuildRequest& request)
@@ -37,8 +53,7 @@ Result<BuildableReport> buildablePad(const Pad& ideal, double wantedLossDb, cons
     const Pad* built = &ideal;
     std::vector<ArmBuild> arms = singleParts(ideal);
     if (request.series) {
-        Result<StandardChoice> choice = chooseStandardValues(ideal, wantedLossDb, request.series->series,
-                                                             request.series->parts, request.series->preference);
+        Result<StandardChoice> choice = chooseStandardValues(ideal, wantedLossDb, choiceFor(request));
         if (!choice)
             return choice.error();
         report.choice = std::move(choice.value());
@@ -58,9 +73,8 @@ Result<BuildableReport> buildablePad(const Pad& ideal, double wantedLossDb, cons
         report.worstCase = inDecibels(*worst);
     }
     if (request.yield && request.tolerance) {
-        YieldRequest run{built->type, built->ro1, built->ro2, arms, *request.tolerance,
-                         request.yield->distribution, request.yield->builds, request.yield->seed,
-                         request.yield->criteria, request.yield->threads};
+        YieldRequest run{built->type, built->ro1, built->ro2, arms, *request.tolerance, request.yield->distribution,
+            request.yield->builds, request.yield->seed, request.yield->criteria, request.yield->threads};
         Result<YieldResult> yield = runYield(run);
         if (!yield)
             return yield.error();

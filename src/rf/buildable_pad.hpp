@@ -14,10 +14,16 @@
 
 namespace velkaro::rf {
 
+// A shorthand for targets: the default ones, or a tight loss first.
+enum class Preference { ReturnLoss, Loss };
+inline constexpr std::string_view lossFirstTargets = "loss=+-0.01,rl>=20";
+
 struct SeriesRequest {
     ESeries series;
     PartsPerArm parts = PartsPerArm::One;
     Preference preference = Preference::ReturnLoss;
+    std::optional<Targets> targets = std::nullopt; // the preference's when absent
+    std::size_t alternatives = 0;
 };
 
 struct PowerRequest {
@@ -39,7 +45,7 @@ struct YieldOptions {
 struct BuildRequest {
     std::optional<SeriesRequest> series;
     std::optional<PowerRequest> power;
-    std::optional<double> tolerance; // a fraction
+    std::optional<double> tolerance;   // a fraction
     std::optional<YieldOptions> yield; // needs the tolerance
 };
 
@@ -55,7 +61,7 @@ struct WorstCaseDb {
 
 struct BuildableReport {
     std::optional<StandardChoice> choice;
-    std::optional<PadPower> power;     // of the built pad with a series, else of the ideal one
+    std::optional<PadPower> power;        // of the built pad with a series, else of the ideal one
     std::optional<WorstCaseDb> worstCase; // likewise
     std::optional<YieldResult> yield;     // likewise
 };

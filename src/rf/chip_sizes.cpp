@@ -6,34 +6,68 @@ namespace velkaro::rf {
 
 namespace {
 
-constexpr std::array<ChipSize, 6> sizes = {{
-    {"0402", 1.0 / 16},
-    {"0603", 1.0 / 10},
-    {"0805", 1.0 / 8},
-    {"1206", 1.0 / 4},
-    {"2010", 3.0 / 4},
-    {"2512", 1.0},
-}};
+// The sizes of the table, with the rating of their thick-film part.
+std::vector<ChipSize> tableSizes()
+{
+    std::vector<ChipSize> sizes;
+    for (const ChipPart& part : chipParts(Film::thick))
+        sizes.push_back({part.size, part.ratedWatts});
+    return sizes;
+}
+
+const std::vector<ChipSize>& everySize()
+{
+    static const std::vector<ChipSize> sizes = tableSizes();
+    return sizes;
+}
+
+// 0201 is too small for the powers pads usually see, and is chosen only when named.
+constexpr std::string_view smallestOffered = "0402";
+
+ChipPart partOf(const ChipSize& size, Film film) { return *findChipPart(size.name, film); }
 
 } // namespace
 
-std::span<const ChipSize> chipSizes() { return sizes; }
+std::span<const ChipSize> chipSizes()
+{
+    static const std::vector<ChipSize> offered = [] {
+        std::vector<ChipSize> sizes;
+        bool reached = false;
+        for (const ChipSize& size : everySize()) {
+            reached = reached || size.name == smallestOffered;
+            if (reached)
+                sizes.push_back(size);
+        }
+        return sizes;
+    }();
+    return offered;
+}
 
 std::optional<ChipSize> findChipSize(std::string_view name)
 {
-    for (const ChipSize& size : sizes)
+    for (const ChipSize& size : everySize())
         if (size.name == name)
             return size;
     return std::nullopt;
 }
 
-std::optional<ChipSize> smallestChipFor(double watts, double derating, std::span<const ChipSize> allowed)
+double ratingWatts(const ChipSize& size, const PartConditions& conditions)
 {
-    std::optional<ChipSize> best;
+    return ratedWattsAt(partOf(size, conditions.film), conditions.ambientCelsius) * conditions.derating;
+}
+
+double limitingVolts(const ChipSize& size, const PartConditions& conditions)
+{
+    return partOf(size, conditions.film).limitingVolts;
+}
+
+std::optional<ChipSize> smallestChipFor(
+    double watts, double volts, const PartConditions& conditions, std::span<const ChipSize> allowed)
+{
     for (const ChipSize& size : allowed)
-        if (size.ratedWatts * derating >= watts && (!best || size.ratedWatts < best->ratedWatts))
-            best = size;
-    return best;
+        if (ratingWatts(size, conditions) >= watts && limitingVolts(size, conditions) >= volts)
+            return size;
+    return std::nullopt;
 }
 
 } // namespace velkaro::rf

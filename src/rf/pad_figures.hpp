@@ -8,6 +8,7 @@
 // type against the engine's nodal analysis. Arms that are not a positive
 // finite number (a short or an open) go to the nodal analysis.
 
+#include "rf/double_double.hpp"
 #include "rf/pad.hpp"
 #include "rf/pad_description.hpp"
 
@@ -37,8 +38,16 @@ inline double reflectionMagnitude(double ri, double ro) { return std::fabs(signe
 // available to delivered power, a return loss from a reflection magnitude
 // (+infinity for a perfect match; + 0 so that a total reflection is 0 dB,
 // not -0 dB).
-inline double lossDbFromRatio(double lossRatio) { return 10 * std::log10(lossRatio); }
-inline double returnLossDbFromReflection(double reflection) { return -20 * std::log10(reflection) + 0.0; }
+// The logarithm is the engine's own, built from IEEE operations alone, so
+// that the figures are the same to the last bit on every platform (the C
+// library's log10 rounds some arguments differently on each); 0 and
+// infinity, whose logarithms are exact anywhere, are the C library's.
+inline double decimalLogarithm(double x)
+{
+    return x > 0 && std::isfinite(x) ? static_cast<double>(log10(DoubleDouble{x})) : std::log10(x);
+}
+inline double lossDbFromRatio(double lossRatio) { return 10 * decimalLogarithm(lossRatio); }
+inline double returnLossDbFromReflection(double reflection) { return -20 * decimalLogarithm(reflection) + 0.0; }
 
 // The closed forms, inline so that the yield run's loops over many builds
 // compile to straight arithmetic.

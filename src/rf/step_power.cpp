@@ -132,17 +132,20 @@ std::vector<std::vector<LargestResistorPower>> stepPowers(const StepAttenuator& 
 std::optional<ChipSize> stepPartSize(const LargestResistorPower& power, const ArmBuild& arm, const SizeChoice& sizes)
 {
     double worstPart = power.watts;
-    if (arm.connection != Connection::Single) {
-        // Series: the same current, power as resistance; parallel: the same
-        // voltage, power as conductance. Either way the worse part takes the
-        // larger value's share of the sum.
-        const double sum = arm.first + arm.second;
-        const double largerShare = std::fmax(arm.first, arm.second) / sum;
-        worstPart = power.watts * largerShare;
+    double worstPartOhm = arm.first;
+    if (arm.connection == Connection::Series) {
+        // The same current: the larger value takes the larger share, power
+        // as resistance.
+        worstPartOhm = std::fmax(arm.first, arm.second);
+        worstPart = power.watts * worstPartOhm / (arm.first + arm.second);
+    } else if (arm.connection == Connection::Parallel) {
+        // The same voltage: the smaller value takes the larger share, power
+        // as conductance.
+        worstPartOhm = std::fmin(arm.first, arm.second);
+        worstPart = power.watts * std::fmax(arm.first, arm.second) / (arm.first + arm.second);
     }
-    const std::span<const ChipSize> allowed =
-        sizes.allowed.empty() ? chipSizes() : std::span<const ChipSize>(sizes.allowed);
-    return smallestChipFor(worstPart, sizes.derating, allowed);
+    const double worstPartVolts = std::sqrt(worstPart * worstPartOhm);
+    return smallestChipFor(worstPart, worstPartVolts, sizes.conditions(), sizes.sizes());
 }
 
 } // namespace velkaro::rf

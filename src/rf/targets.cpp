@@ -20,8 +20,12 @@ struct NamedQuantity {
 
 // Longer names first, so "rl1" is not read as "rl" followed by "1".
 constexpr NamedQuantity quantities[] = {
-    {"rl1", Quantity::ReturnLoss1}, {"rl2", Quantity::ReturnLoss2}, {"rl", Quantity::ReturnLoss},
-    {"vswr1", Quantity::Vswr1},     {"vswr2", Quantity::Vswr2},     {"vswr", Quantity::Vswr},
+    {"rl1", Quantity::ReturnLoss1},
+    {"rl2", Quantity::ReturnLoss2},
+    {"rl", Quantity::ReturnLoss},
+    {"vswr1", Quantity::Vswr1},
+    {"vswr2", Quantity::Vswr2},
+    {"vswr", Quantity::Vswr},
     {"loss", Quantity::Loss},
 };
 
@@ -47,7 +51,7 @@ bool consume(std::string_view& text, std::string_view prefix)
 bool consumePlusMinus(std::string_view& text)
 {
     return std::any_of(std::begin(plusMinusSigns), std::end(plusMinusSigns),
-                       [&text](std::string_view sign) { return consume(text, sign); });
+        [&text](std::string_view sign) { return consume(text, sign); });
 }
 
 // A finite number, optionally followed by "dB".
@@ -119,8 +123,8 @@ std::optional<std::string> addCondition(std::string_view text, Targets& targets)
     if (!condition)
         return quotedForMessage(text) + " is not a target such as rl>=30, vswr<=1.2, loss=+-0.1 or loss=10+-0.5";
     Quantity quantity = condition->quantity;
-    bool isReturnLoss = quantity == Quantity::ReturnLoss || quantity == Quantity::ReturnLoss1 ||
-                        quantity == Quantity::ReturnLoss2;
+    bool isReturnLoss =
+        quantity == Quantity::ReturnLoss || quantity == Quantity::ReturnLoss1 || quantity == Quantity::ReturnLoss2;
     bool isVswr = quantity == Quantity::Vswr || quantity == Quantity::Vswr1 || quantity == Quantity::Vswr2;
     std::string_view comparison = condition->comparison;
     bool isLoss = quantity == Quantity::Loss;
@@ -140,8 +144,8 @@ std::optional<std::string> addCondition(std::string_view text, Targets& targets)
         targets.loss.push_back({LossTargetKind::AtMost, *condition->value, oneSidedLossScaleDb});
     } else {
         return quotedForMessage(text) +
-               " is not a usual target (rl>=X, vswr<=X with X > 1, loss=+-T or loss=A+-T with T > 0, loss>=X, "
-               "loss<=X)";
+            " is not a usual target (rl>=X, vswr<=X with X > 1, loss=+-T or loss=A+-T with T > 0, loss>=X, "
+            "loss<=X)";
     }
     return std::nullopt;
 }
@@ -157,7 +161,30 @@ double lossMiss(const LossTarget& target, double lossDb, double wantedLossDb)
     return 0;
 }
 
+// The least miss of one target for a loss anywhere in [lowDb, highDb].
+double lowestLossMiss(const LossTarget& target, double lowDb, double highDb, double wantedLossDb)
+{
+    auto distanceOutside = [lowDb, highDb](double centre) {
+        return centre < lowDb ? lowDb - centre : centre > highDb ? centre - highDb : 0.0;
+    };
+    switch (target.kind) {
+    case LossTargetKind::AroundWanted: return distanceOutside(wantedLossDb) / target.scaleDb;
+    case LossTargetKind::Around: return distanceOutside(target.centreDb) / target.scaleDb;
+    case LossTargetKind::AtLeast: return lossMiss(target, highDb, wantedLossDb);
+    case LossTargetKind::AtMost: return lossMiss(target, lowDb, wantedLossDb);
+    }
+    return 0;
+}
+
 } // namespace
+
+double Targets::lowestLossCost(double lowDb, double highDb, double wantedLossDb) const
+{
+    double worst = 0;
+    for (const LossTarget& target : loss)
+        worst = std::max(worst, lowestLossMiss(target, lowDb, highDb, wantedLossDb));
+    return worst;
+}
 
 double Targets::reflectionCost(double reflection1, double reflection2) const
 {

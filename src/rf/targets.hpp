@@ -74,6 +74,8 @@ struct Targets {
     // The terms one at a time, each a miss as above.
     double reflectionCost(double reflection1, double reflection2) const;
     double lossCost(double lossDb, double wantedLossDb) const;
+    // The least the loss terms cost for a loss anywhere from lowDb to highDb.
+    double lowestLossCost(double lowDb, double highDb, double wantedLossDb) const;
 };
 
 // At most this cost meets the targets.

@@ -28,11 +28,16 @@ constexpr double agreement = 1e-9;
 using velkaro::testing::DesignCase;
 
 const DesignCase cases[] = {
-    {"T_50_50_10dB", PadType::T, 50, 50, 10},       {"T_75_50_6dB", PadType::T, 75, 50, 6},
-    {"T_50_600_30dB", PadType::T, 50, 600, 30},     {"Pi_50_50_3dB", PadType::Pi, 50, 50, 3},
-    {"Pi_75_50_20dB", PadType::Pi, 75, 50, 20},     {"H_75_50_10dB", PadType::H, 75, 50, 10},
-    {"O_50_75_15dB", PadType::O, 50, 75, 15},       {"BridgedT_50_50_10dB", PadType::BridgedT, 50, 50, 10},
-    {"L_75_50", PadType::L, 75, 50, 0},             {"L_50_600", PadType::L, 50, 600, 0},
+    {"T_50_50_10dB", PadType::T, 50, 50, 10},
+    {"T_75_50_6dB", PadType::T, 75, 50, 6},
+    {"T_50_600_30dB", PadType::T, 50, 600, 30},
+    {"Pi_50_50_3dB", PadType::Pi, 50, 50, 3},
+    {"Pi_75_50_20dB", PadType::Pi, 75, 50, 20},
+    {"H_75_50_10dB", PadType::H, 75, 50, 10},
+    {"O_50_75_15dB", PadType::O, 50, 75, 15},
+    {"BridgedT_50_50_10dB", PadType::BridgedT, 50, 50, 10},
+    {"L_75_50", PadType::L, 75, 50, 0},
+    {"L_50_600", PadType::L, 50, 600, 0},
 };
 
 // The pad's resistors between named nodes: "p1" and "p2" are the upper
@@ -44,8 +49,8 @@ std::map<std::string, std::pair<std::string, std::string>> drawing(PadType type,
     case PadType::T: return {{"Rt1", {"p1", "m"}}, {"Rt2", {"m", "p2"}}, {"Rt3", {"m", "0"}}};
     case PadType::Pi: return {{"Rp1", {"p1", "0"}}, {"Rp2", {"p2", "0"}}, {"Rp3", {"p1", "p2"}}};
     case PadType::H:
-        return {{"Rt1a", {"p1", "a"}}, {"Rt1b", {"0", "b"}}, {"Rt2a", {"a", "p2"}},
-                {"Rt2b", {"b", "n2"}}, {"Rt3", {"a", "b"}}};
+        return {{"Rt1a", {"p1", "a"}}, {"Rt1b", {"0", "b"}}, {"Rt2a", {"a", "p2"}}, {"Rt2b", {"b", "n2"}},
+            {"Rt3", {"a", "b"}}};
     case PadType::O:
         return {{"Rp1", {"p1", "0"}}, {"Rp2", {"p2", "n2"}}, {"Rp3a", {"p1", "p2"}}, {"Rp3b", {"0", "n2"}}};
     case PadType::BridgedT:
@@ -89,8 +94,8 @@ Simulated simulate(const Pad& pad, bool forward, double availableWatts, const Sc
     netlist << "Rload " << loadedPlus << " " << loadedMinus << " " << shortest(loadOhm) << "\n";
     auto nodes = drawing(pad.type, pad.ro1, pad.ro2);
     for (const Resistor& resistor : pad.resistors)
-        netlist << resistor.name << " " << nodes.at(resistor.name).first << " " << nodes.at(resistor.name).second
-                << " " << shortest(resistor.ohm) << "\n";
+        netlist << resistor.name << " " << nodes.at(resistor.name).first << " " << nodes.at(resistor.name).second << " "
+                << shortest(resistor.ohm) << "\n";
     netlist << ".op\n.control\nset numdgt=15\nrun\nprint @rsrc[p] @rload[p] i(vsrc)";
     for (const Resistor& resistor : pad.resistors)
         netlist << " @" << resistor.name << "[p]";
@@ -138,7 +143,7 @@ TEST_P(PowerAgainstNgspice, EveryResistorBothWaysRoundAndThePowerBalance)
         expectClose(power.resistors[r].watts.forward, forward.watts.at(name), name + " forward");
         expectClose(power.resistors[r].watts.reverse, reverse.watts.at(name), name + " reverse");
         EXPECT_EQ(power.resistors[r].watts.max(),
-                  std::max(power.resistors[r].watts.forward, power.resistors[r].watts.reverse));
+            std::max(power.resistors[r].watts.forward, power.resistors[r].watts.reverse));
         sumForward += forward.watts.at(name);
         sumReverse += reverse.watts.at(name);
     }
@@ -158,13 +163,13 @@ TEST_P(PowerAgainstNgspice, EveryResistorBothWaysRoundAndThePowerBalance)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pads, PowerAgainstNgspice, ::testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PadPower, PairsShareTheirArmsPowerAndSizeForTheWorsePart)
 {
     Pad pad = makePad(PadType::T, 50, 50, {30, 30, 20}).value();
-    std::vector<ArmBuild> arms = {{Connection::Series, 20, 10}, {Connection::Parallel, 60, 60},
-                                  {Connection::Single, 20, 0}};
+    std::vector<ArmBuild> arms = {
+        {Connection::Series, 20, 10}, {Connection::Parallel, 60, 60}, {Connection::Single, 20, 0}};
     PadPower power = padPower(pad, arms, 1.0, SizeChoice{}).value();
     const ResistorPower& series = power.resistors[0];
     EXPECT_DOUBLE_EQ(series.parts[0].forward, series.watts.forward * 2 / 3);
@@ -173,7 +178,14 @@ TEST(PadPower, PairsShareTheirArmsPowerAndSizeForTheWorsePart)
     EXPECT_DOUBLE_EQ(parallel.parts[0].reverse, parallel.watts.reverse / 2);
     // 1 W into a 10 dB-ish pad: the shunt takes most and needs a big part.
     EXPECT_EQ(power.resistors[2].parts.size(), 1u);
-    std::optional<ChipSize> expected = smallestChipFor(power.resistors[2].watts.max(), defaultDerating, chipSizes());
+    double shunt = power.resistors[2].watts.max();
+    std::optional<ChipSize> expected = smallestChipFor(shunt, std::sqrt(shunt * 20), PartConditions{}, chipSizes());
     EXPECT_EQ(power.resistors[2].size.has_value(), expected.has_value());
     EXPECT_EQ(padPower(pad, arms, 10.0, SizeChoice{}).value().resistors[2].size.has_value(), false);
+    // Each part has its voltage, its size and that size's rating; the arm the largest of its parts' sizes.
+    const PartDuty& larger = series.duties[0];
+    EXPECT_DOUBLE_EQ(larger.volts, std::sqrt(series.parts[0].max() * 20));
+    ASSERT_TRUE(larger.size && series.size);
+    EXPECT_DOUBLE_EQ(larger.ratingWatts, ratingWatts(*larger.size, PartConditions{}));
+    EXPECT_GE(series.size->ratedWatts, series.duties[1].size->ratedWatts);
 }

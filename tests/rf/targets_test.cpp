@@ -37,8 +37,8 @@ TEST(Targets, TheDefaultWeighsTheWorsePortAgainstTheLossAroundTheWantedOne)
     // 0.65 dB off is 6.5 times the tolerance, however good the match.
     EXPECT_NEAR(targets.cost({reflectionAt(48.7), reflectionAt(48.7), 9.35}, wanted), 6.5, 1e-9);
     EXPECT_FALSE(meets(targets.cost({reflectionAt(48.7), reflectionAt(48.7), 9.35}, wanted)));
-    EXPECT_EQ(targets.cost({0, 0, std::numeric_limits<double>::infinity()}, wanted),
-              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(
+        targets.cost({0, 0, std::numeric_limits<double>::infinity()}, wanted), std::numeric_limits<double>::infinity());
 }
 
 TEST(Targets, EachPortAndEachLossConditionIsATermOfItsOwn)
@@ -49,10 +49,10 @@ TEST(Targets, EachPortAndEachLossConditionIsATermOfItsOwn)
     EXPECT_DOUBLE_EQ(targets.reflectionCost(0.05, 0.3), 1.5);
     EXPECT_DOUBLE_EQ(targets.reflectionCost(0.15, 0.1), 1.5);
     // The wanted loss plays no part in targets of their own centre.
-    EXPECT_NEAR(targets.lossCost(10.25, 3), 0.5, 1e-12);  // 0.05 dB over 10.2, over 0.1 dB
-    EXPECT_NEAR(targets.lossCost(9.6, 3), 2, 1e-12);      // 0.2 dB under 9.8, over 0.1 dB
-    EXPECT_NEAR(targets.lossCost(10.1, 3), 0.2, 1e-12);   // 0.1 dB from 10, over 0.5 dB
-    EXPECT_NEAR(targets.lossCost(11, 3), 8, 1e-12);       // 0.8 dB over 10.2 outweighs 1 dB from 10
+    EXPECT_NEAR(targets.lossCost(10.25, 3), 0.5, 1e-12); // 0.05 dB over 10.2, over 0.1 dB
+    EXPECT_NEAR(targets.lossCost(9.6, 3), 2, 1e-12);     // 0.2 dB under 9.8, over 0.1 dB
+    EXPECT_NEAR(targets.lossCost(10.1, 3), 0.2, 1e-12);  // 0.1 dB from 10, over 0.5 dB
+    EXPECT_NEAR(targets.lossCost(11, 3), 8, 1e-12);      // 0.8 dB over 10.2 outweighs 1 dB from 10
 }
 
 TEST(Targets, WhatIsNotJudgedCostsNothing)
@@ -68,9 +68,8 @@ TEST(Targets, WhatIsNotJudgedCostsNothing)
 
 TEST(Targets, UnclearTargetsAreRefusedNamingThem)
 {
-    for (const char* text : {"", "rl>=x", "rl>20", "rl>=", "rl>=30,", "gain>=3", "loss=10", "loss=+-",
-                             "loss=+-0", "loss=+--0.1", "loss=10+-0", "vswr<=1", "rl<=20", "loss=+-0.1x",
-                             "rl>=30dBm"}) {
+    for (const char* text : {"", "rl>=x", "rl>20", "rl>=", "rl>=30,", "gain>=3", "loss=10", "loss=+-", "loss=+-0",
+             "loss=+--0.1", "loss=10+-0", "vswr<=1", "rl<=20", "loss=+-0.1x", "rl>=30dBm"}) {
         auto targets = parseTargets(text);
         EXPECT_TRUE(std::holds_alternative<TargetsError>(targets)) << text;
     }

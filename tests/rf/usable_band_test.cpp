@@ -68,11 +68,12 @@ TEST(UsableBand, IsNothingAtDcForACoarseBuildAndEverythingWithoutParasitics)
 {
     const Pad ideal = designPad(PadType::Pi, 50, 50, 3).value();
     const StandardChoice coarse =
-        chooseStandardValues(ideal, 3, ESeries::E6, PartsPerArm::One, Preference::ReturnLoss).value();
-    const double worstDc =
-        std::min(coarse.chosen.analysis.port1.returnLossDb, coarse.chosen.analysis.port2.returnLossDb);
+        chooseStandardValues(ideal, 3, choiceRequest(ESeries::E6, PartsPerArm::One)).value();
+    // A return loss above both ports' at DC: port 1 is the first to fail.
+    const double bestDc =
+        std::max(coarse.chosen.analysis.port1.returnLossDb, coarse.chosen.analysis.port2.returnLossDb);
     const UsableBand atDc =
-        usableBand(mountedAs(coarse.chosen.pad, "0402"), criteria("rl>=" + std::to_string(worstDc + 1)));
+        usableBand(mountedAs(coarse.chosen.pad, "0402"), criteria("rl>=" + std::to_string(bestDc + 1)));
     EXPECT_EQ(atDc.toHz, 0.0);
     EXPECT_EQ(atDc.limitedBy, UsableLimit::ReturnLoss1);
 

@@ -195,8 +195,8 @@
 
   // ---- showing figures ----
 
-  const unitSuffixes = [[/_ohm$/, 'ohm', true], [/_w$/, 'W', true], [/_hz$/, 'Hz', true], [/_db$/, 'dB', false],
-    [/_s$/, 's', true]];
+  const unitSuffixes = [[/_ohm$/, 'ohm', true], [/_w$/, 'W', true], [/_v$/, 'V', true], [/_hz$/, 'Hz', true],
+    [/_h$/, 'H', true], [/_f$/, 'F', true], [/_db$/, 'dB', false], [/_s$/, 's', true]];
 
   function unitOfKey(key, inherited) {
     for (const [pattern, unit, withPrefix] of unitSuffixes) {

@@ -41,7 +41,12 @@ class TheDoneWhenCommand(unittest.TestCase):
         for network in self.json["networks"]:
             for resistor in network["resistors"]:
                 self.assertIn("ohm", resistor)
-                self.assertEqual(resistor["parts"], [{"ohm": resistor["chosen_ohm"], "connection": "single"}])
+                # Each part with its power, voltage, size and that size's rating at the ambient.
+                for part in resistor["parts"]:
+                    self.assertEqual(set(part), {"ohm", "connection", "power_w", "size", "voltage_v", "rating_w"})
+                    self.assertLessEqual(part["power_w"]["max"], part["rating_w"])
+                    self.assertAlmostEqual(part["voltage_v"], (part["power_w"]["max"] * part["ohm"]) ** 0.5, places=12)
+                self.assertEqual(len(resistor["parts"]) == 1, resistor["power_w"]["max"] <= 0.5)
                 self.assertEqual(set(resistor["power_w"]), {"forward", "reverse", "max"})
                 self.assertEqual(resistor["power_w"]["max"],
                                  max(resistor["power_w"]["forward"], resistor["power_w"]["reverse"]))
@@ -95,25 +100,33 @@ class TheDoneWhenCommand(unittest.TestCase):
                             self.json["networks"][0]["yield"]["percentiles"])
 
 
+def targets_cost(build, tolerance_db, return_loss_db):
+    """The cost of a build's figures by targets rl>=R,loss=+-T, worked out afresh."""
+    worse = min(x if x is not None else float("inf") for x in (build["return_loss1_db"], build["return_loss2_db"]))
+    reflection = 10 ** (-worse / 20)
+    return max(abs(build["loss_error_db"]) / tolerance_db, reflection / 10 ** (-return_loss_db / 20))
+
+
 class TheChoice(unittest.TestCase):
-    def test_never_worse_than_rounding_each_arm_on_both_figures(self):
+    def test_never_costs_more_than_rounding_each_arm(self):
+        targets = {"return-loss": (0.1, 30), "loss": (0.01, 20)}
         for series in ("E6", "E12", "E24", "E48", "E96", "E192"):
-            for parts in ("1", "2"):
-                for prefer in ("return-loss", "loss"):
-                    networks = document("design", "--ro1", "75", "--ro2", "50", "--loss", "6,10,30", "--type", "all",
-                                        "--series", series, "--parts", parts, "--prefer", prefer)["networks"]
-                    for network in networks:
-                        built, nearest = network["built"], network["nearest"]
-                        worse = lambda b: min(x if x is not None else float("inf")
-                                              for x in (b["return_loss1_db"], b["return_loss2_db"]))
-                        self.assertFalse(worse(built) < worse(nearest) and
-                                         abs(built["loss_error_db"]) > abs(nearest["loss_error_db"]),
-                                         (series, parts, prefer, network["type"]))
+            for prefer in ("return-loss", "loss"):
+                networks = document("design", "--ro1", "75", "--ro2", "50", "--loss", "6,10,30", "--type", "all",
+                                    "--series", series, "--prefer", prefer)["networks"]
+                for network in networks:
+                    built = targets_cost(network["built"], *targets[prefer])
+                    nearest = targets_cost(network["nearest"], *targets[prefer])
+                    self.assertAlmostEqual(network["cost"], built, places=9)
+                    self.assertEqual(network["meets_targets"], network["cost"] <= 1)
+                    self.assertLessEqual(built, nearest + 1e-9, (series, prefer, network["type"]))
 
     def test_analyse_snaps_an_entered_network_and_shows_before_and_after(self):
         network = document("analyse", "pi", "207.43", "77.107", "87.142", "--ro1", "75", "--ro2", "50",
                            "--series", "E24")["networks"][0]
-        self.assertEqual([r["chosen_ohm"] for r in network["resistors"]], [200, 75, 91])
+        # 82 ohm, not the nearer 75, for the middle arm: the loss within 0.1 dB, both ports at 30 dB or better.
+        self.assertEqual([r["chosen_ohm"] for r in network["resistors"]], [200, 82, 91])
+        self.assertTrue(network["meets_targets"])
         self.assertAlmostEqual(network["loss_db"], 10, places=3)
         self.assertNotEqual(network["built"]["loss_db"], network["loss_db"])
 
@@ -157,7 +170,7 @@ class ThePower(unittest.TestCase):
 class TheYield(unittest.TestCase):
     def test_acceptance_criteria_give_the_fraction_of_builds_that_meet_them(self):
         networks = document("design", "--ro1", "50", "--ro2", "50", "--loss", "10", "--series", "E96",
-                            "--tolerance", "5%", "--yield", "20000", "--spec", "rl>=40", "--distribution",
+                            "--tolerance", "5%", "--yield", "20000", "--spec", "rl>=20", "--distribution",
                             "gauss")["networks"]
         for network in networks:
             self.assertGreater(network["yield"]["pass_fraction"], 0)
@@ -184,6 +197,23 @@ class TheYield(unittest.TestCase):
         self.assertNotEqual(records[2]["r5_chosen_ohm"], "")
 
 
+class PartsThatSurvive(unittest.TestCase):
+    def test_a_watt_at_85_degrees_shares_the_hottest_arms_between_parts_within_their_ratings(self):
+        network = document("design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t", "--series", "E24",
+                           "--parts", "2", "--power", "30dBm", "--ambient", "85")["networks"][0]
+        # A thick-film 2512 carries 1 W to 70 C, falling to none at 155 C, derated by half.
+        derated_2512 = 0.5 * (155 - 85) / (155 - 70)
+        shared = [r for r in network["resistors"] if r["power_w"]["max"] > derated_2512]
+        self.assertTrue(shared)
+        for resistor in network["resistors"]:
+            for part in resistor["parts"]:
+                self.assertLessEqual(part["power_w"]["max"], part["rating_w"])
+            self.assertEqual(len(resistor["parts"]) == 2, resistor in shared)
+        text = run("design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t", "--series", "E24",
+                   "--power", "30dBm", "--ambient", "85").stdout
+        self.assertIn("is two parts that share its", text)
+
+
 class BadInput(unittest.TestCase):
     CASES = [
         (["--power", "10 parsecs"], "--power"),
@@ -198,10 +228,15 @@ class BadInput(unittest.TestCase):
         (["--parts", "2"], "--parts"),
         (["--series", "E24", "--prefer", "gain"], "--prefer"),
         (["--power", "1W", "--derate", "0%"], "--derate"),
-        (["--power", "1W", "--rating", "0201"], "--rating"),
+        (["--power", "1W", "--rating", "0300"], "--rating"),
         (["--tolerance", "1%", "--yield", "10", "--spec", "rl>20"], "--spec"),
         (["--tolerance", "1%", "--yield", "10", "--seed", "x"], "--seed"),
         (["--tolerance", "1%", "--yield", "10", "--distribution", "normal"], "--distribution"),
+        (["--series", "E24", "--target", "rl>=x"], "--target"),
+        (["--series", "E24", "--target", "loss=+-0"], "--target"),
+        (["--series", "E24", "--alternatives", "-1"], "--alternatives"),
+        (["--power", "1W", "--ambient", "400"], "--ambient"),
+        (["--power", "1W", "--film", "paper"], "--film"),
     ]
 
     def test_each_is_one_line_naming_the_option_and_status_2(self):

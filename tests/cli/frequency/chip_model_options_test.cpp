@@ -1,6 +1,7 @@
 // The words of the options of pads at frequency: each unit its own scale,
 // and every refusal naming what was wrong.
 
+#include "cli/buildable_options.hpp"
 #include "cli/chip_model_options.hpp"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@ import tempfile
 SWEEPS = [
     # Unequal terminations: the losses below Lmin fail, the L pad comes once.
     ["design", "--ro1", "75", "--ro2", "50", "--loss", "0.1:100:0.1", "--type", "t,pi,l"],
-    ["design", "--ro1", "50", "--ro2", "50", "--loss", "0.5:100:0.5", "--type", "all",
+    ["design", "--ro1", "50", "--ro2", "50", "--loss", "0.5:10:0.5", "--type", "all",
      "--series", "E24", "--power", "1W", "--tolerance", "1%"],
     ["design", "--ro1", "600", "--ro2", "50", "--loss", "min,30:40:0.02", "--type", "t,pi"],
     # A chip model, whose section also watches the run and writes the

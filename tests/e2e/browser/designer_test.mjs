@@ -95,7 +95,7 @@ function velkaro(words, cwd = workDirectory) {
 // it, and alone ("48.634 ohm", "48.634"); a sign is not part of a figure.
 function figuresIn(text) {
   const figures = new Set();
-  const pattern = /[-+]?\d+(?:\.\d+)?(?:e[-+]?\d+)?(?: [pnuµmkMGT]?(?:ohm|Ω|W|dB|Hz|s)\b)?/g;
+  const pattern = /[-+]?\d+(?:\.\d+)?(?:e[-+]?\d+)?(?: [pnuµmkMGT]?(?:ohm|Ω|W|V|dB|Hz|H|F|s)\b)?/g;
   for (const [match] of text.matchAll(pattern)) {
     const figure = match.replace(/^\+/, '');
     figures.add(figure);
@@ -373,7 +373,10 @@ async function resultsDoNotShiftThePage(browser) {
     const whileRunning = await page.evaluate(places);
     await settled(page);
     const after = await page.evaluate(places);
-    check(whileRunning === before && after === before,
+    // Nothing moves while the new results are worked out; once they are
+    // there, the first pad stays where it was (those below it may move by
+    // what the new figures hold: a pair of parts is a line more than one).
+    check(whileRunning === before && after.split(' ')[0] === before.split(' ')[0],
       `--loss ${loss} moved the pads and the files from ${before} to ${whileRunning}, then ${after}`);
   }
   await page.send('Page.close');
