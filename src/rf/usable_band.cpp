@@ -45,6 +45,9 @@ bool closeEnough(double low, double high)
     return low > 0 ? high <= low * bisectionRatio : high <= searchBottomHz * (bisectionRatio - 1);
 }
 
+// A response that does not fit a double fails, so that the search ends
+// there; the check remembers the first such frequency, for the search to
+// refuse the pad rather than answer from it.
 class CriteriaCheck {
 public:
     CriteriaCheck(const MountedPad& mounted, const UsableCriteria& criteria)
@@ -55,13 +58,21 @@ public:
     }
     std::optional<UsableLimit> failureAt(double frequencyHz) const
     {
-        return failedCriterion(criteria_, solver_.at(frequencyHz), dcLossDb_);
+        const ResponsePoint point = solver_.at(frequencyHz);
+        if (!holdsInDouble(point.s) || std::isnan(dcLossDb_)) {
+            if (!unheldHz_)
+                unheldHz_ = frequencyHz;
+            return UsableLimit::ReturnLoss1;
+        }
+        return failedCriterion(criteria_, point, dcLossDb_);
     }
+    std::optional<double> unheldHz() const { return unheldHz_; }
 
 private:
     ResponseSolver solver_;
     const UsableCriteria& criteria_;
     double dcLossDb_;
+    mutable std::optional<double> unheldHz_;
 };
 
 UsableBand bisected(const CriteriaCheck& check, double passing, double failing, UsableLimit failure)
@@ -80,7 +91,16 @@ UsableBand bisected(const CriteriaCheck& check, double passing, double failing, 
 
 bool lowerBand(const UsableBand& a, const UsableBand& b) { return a.reachHz() < b.reachHz(); }
 
+// The band as the search finds it, unless a response it looked at did not fit a double.
+Result<UsableBand> heldBand(const CriteriaCheck& check, UsableBand band)
+{
+    if (const std::optional<double> unheld = check.unheldHz())
+        return responseBeyondDouble(*unheld);
+    return band;
+}
+
 } // namespace
+
 
 std::variant<UsableCriteria, AcceptanceError> parseUsableCriteria(std::string_view text)
 {
@@ -141,11 +161,11 @@ std::optional<UsableLimit> failedCriterion(const UsableCriteria& criteria, const
     return std::nullopt;
 }
 
-UsableBand usableBand(const MountedPad& mounted, const UsableCriteria& criteria)
+Result<UsableBand> usableBand(const MountedPad& mounted, const UsableCriteria& criteria)
 {
     const CriteriaCheck check(mounted, criteria);
     if (auto limit = check.failureAt(0))
-        return {0.0, *limit};
+        return heldBand(check, {0.0, *limit});
     const double decades = std::log10(searchTopHz / searchBottomHz);
     const int steps = static_cast<int>(std::lround(decades * gridPointsPerDecade));
     double passing = 0;
@@ -153,17 +173,21 @@ UsableBand usableBand(const MountedPad& mounted, const UsableCriteria& criteria)
         const double frequency =
             i == steps ? searchTopHz : searchBottomHz * std::pow(10.0, static_cast<double>(i) / gridPointsPerDecade);
         if (auto limit = check.failureAt(frequency))
-            return bisected(check, passing, frequency, *limit);
+            return heldBand(check, bisected(check, passing, frequency, *limit));
         passing = frequency;
     }
-    return {};
+    return UsableBand{};
 }
 
-Usability usability(const MountedPad& mounted, const UsableCriteria& criteria)
+Result<Usability> usability(const MountedPad& mounted, const UsableCriteria& criteria)
 {
-    const UsableBand low = usableBand(withParasiticsScaled(mounted, lowParasiticsFactor), criteria);
-    const UsableBand high = usableBand(withParasiticsScaled(mounted, highParasiticsFactor), criteria);
-    return {usableBand(mounted, criteria), std::min(low, high, lowerBand), std::max(low, high, lowerBand)};
+    const Result<UsableBand> low = usableBand(withParasiticsScaled(mounted, lowParasiticsFactor), criteria);
+    const Result<UsableBand> high = usableBand(withParasiticsScaled(mounted, highParasiticsFactor), criteria);
+    const Result<UsableBand> nominal = usableBand(mounted, criteria);
+    for (const Result<UsableBand>* band : {&nominal, &low, &high})
+        if (!*band)
+            return band->error();
+    return Usability{*nominal, std::min(*low, *high, lowerBand), std::max(*low, *high, lowerBand)};
 }
 
 Result<std::vector<SizeReach>> reachBySize(const Pad& pad, std::span<const ArmBuild> builds,
@@ -175,7 +199,10 @@ Result<std::vector<SizeReach>> reachBySize(const Pad& pad, std::span<const ArmBu
         Result<MountedPad> mounted = mountPad(pad, builds, mountings);
         if (!mounted)
             return mounted.error();
-        reaches.push_back({std::string(size.size), usableBand(*mounted, criteria)});
+        Result<UsableBand> band = usableBand(*mounted, criteria);
+        if (!band)
+            return band.error();
+        reaches.push_back({std::string(size.size), *band});
     }
     return reaches;
 }

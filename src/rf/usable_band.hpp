@@ -59,7 +59,8 @@ struct UsableBand {
     double reachHz() const { return toHz.value_or(open); }
 };
 
-UsableBand usableBand(const MountedPad& mounted, const UsableCriteria& criteria);
+// The band, or why the pad's response does not fit a double somewhere the search looks.
+Result<UsableBand> usableBand(const MountedPad& mounted, const UsableCriteria& criteria);
 
 struct Usability {
     UsableBand nominal;
@@ -67,7 +68,7 @@ struct Usability {
     UsableBand highest; // the higher of them
 };
 
-Usability usability(const MountedPad& mounted, const UsableCriteria& criteria);
+Result<Usability> usability(const MountedPad& mounted, const UsableCriteria& criteria);
 
 // How far a pad is good with every part of one size.
 struct SizeReach {

@@ -35,7 +35,7 @@ std::string printed(Format format, const std::vector<NetworkReport>& networks, s
     printer->begin({"design", 75, 50, rf::minimumLossDb(75, 50).value()});
     for (const NetworkReport& network : networks)
         printer->network(network);
-    printer->end(errors);
+    printer->end({}, errors);
     return sink.text();
 }
 
@@ -247,7 +247,7 @@ struct TwoSections {
         printer->network(network);
         network.sections.clear();
         printer->network(network);
-        printer->end({});
+        printer->end({}, {});
         return sink.text();
     }
 };
