@@ -74,8 +74,8 @@ bool isFinite(Complex value) { return std::isfinite(value.real()) && std::isfini
 double pivotSize(Complex value) { return std::fabs(value.real()) + std::fabs(value.imag()); }
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr ComplexSParameters unheld{{notANumber, notANumber}, {notANumber, notANumber}, {notANumber, notANumber},
-    {notANumber, notANumber}};
+constexpr ComplexSParameters unheld{
+    {notANumber, notANumber}, {notANumber, notANumber}, {notANumber, notANumber}, {notANumber, notANumber}};
 
 double transducerLossDb(Complex transmission)
 {

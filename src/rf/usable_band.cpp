@@ -101,7 +101,6 @@ Result<UsableBand> heldBand(const CriteriaCheck& check, UsableBand band)
 
 } // namespace
 
-
 std::variant<UsableCriteria, AcceptanceError> parseUsableCriteria(std::string_view text)
 {
     UsableCriteria criteria{std::string(text), {}, std::nullopt};

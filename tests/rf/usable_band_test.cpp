@@ -77,7 +77,8 @@ TEST(UsableBand, IsNothingAtDcForACoarseBuildAndEverythingWithoutParasitics)
     EXPECT_EQ(atDc.limitedBy, UsableLimit::ReturnLoss1);
 
     const std::vector<PartMounting> clean(ideal.resistors.size(), PartMounting{"0402", Parasitics{}});
-    const UsableBand everywhere = usableBand(mountPad(ideal, {}, clean).value(), criteria(defaultUsableCriteria)).value();
+    const UsableBand everywhere =
+        usableBand(mountPad(ideal, {}, clean).value(), criteria(defaultUsableCriteria)).value();
     EXPECT_FALSE(everywhere.toHz);
     EXPECT_FALSE(everywhere.limitedBy);
 }
