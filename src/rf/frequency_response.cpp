@@ -18,8 +18,8 @@
 #include "rf/pad_figures.hpp"
 
 #include <array>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <numeric>
 
