@@ -43,7 +43,6 @@ struct ChipModelOptions {
     std::vector<double> frequencies; // empty without --frequencies
     std::string responseFile;
     std::string plotFile;
-    Format format = Format::Text;
     bool allTypes = false;
 };
 
@@ -277,9 +276,16 @@ public:
         modelled.title = std::string(rf::padTitle(built.pad.type)) +
             (network.wantedLossDb ? " for " + plain(*network.wantedLossDb, "dB") : "");
         modelled.name = modelled.title + ", " + modelled.sizes;
-        modelled.usable = rf::usability(*mounted, options_.usable);
-        if (!options_.frequencies.empty())
-            modelled.response = rf::frequencyResponse(*mounted, options_.frequencies);
+        rf::Result<rf::Usability> usable = rf::usability(*mounted, options_.usable);
+        if (!usable)
+            return usable.error();
+        modelled.usable = *usable;
+        if (!options_.frequencies.empty()) {
+            rf::Result<std::vector<rf::ResponsePoint>> response = rf::frequencyResponse(*mounted, options_.frequencies);
+            if (!response)
+                return response.error();
+            modelled.response = std::move(response.value());
+        }
         modelled.reachesTarget = upTo && upTo->chosen;
 
         Figures figures = describe(*mounted, modelled, upTo, standardValues);
@@ -292,7 +298,7 @@ public:
     bool takesStandardOutput() const override { return false; }
     bool keepsEachNetworkForTheRun() const override { return true; }
     void writeFilesThrough(files::FileWriter& files) override { files_ = &files; }
-    void start(OutputSink& standardOutput) override { standardOutput_ = &standardOutput; }
+    void start(OutputSink& /*standardOutput*/) override {}
 
     void network(const NetworkReport& network) override
     {
@@ -311,8 +317,33 @@ public:
             finishResponseFile(errors);
         if (!options_.plotFile.empty())
             writePlot(errors);
-        if (options_.format == Format::Text && standardOutput_)
-            standardOutput_->write(closingText());
+    }
+
+    // With --type all, the pads ranked by how far each is good; with --up-to,
+    // what comes nearest when no pad reaches the frequency.
+    void addClosingFigures(RunFigures& closing) const override
+    {
+        if (ranked_.empty())
+            return;
+        std::vector<const Modelled*> ranked;
+        for (const Modelled& pad : ranked_)
+            ranked.push_back(&pad);
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Modelled* a, const Modelled* b) {
+            return a->usable.nominal.reachHz() > b->usable.nominal.reachHz();
+        });
+        if (options_.allTypes) {
+            Paragraph ranking{"Pads by how far they are good (" + options_.usable.text + "):", {}};
+            for (std::size_t i = 0; i < ranked.size(); ++i)
+                ranking.items.push_back(Words{std::to_string(i + 1) + ". " + ranked[i]->name + ": good to ",
+                    reachPiece(ranked[i]->usable.nominal)});
+            closing.text.push_back(std::move(ranking));
+        }
+        if (options_.upToHz &&
+            std::none_of(ranked.begin(), ranked.end(), [](const Modelled* pad) { return pad->reachesTarget; }))
+            closing.text.push_back({Words{std::string("No pad stays good to "), hertz(*options_.upToHz),
+                                        "; the furthest is the " + ranked.front()->name + ", good to ",
+                                        reachPiece(ranked.front()->usable.nominal), std::string(".")},
+                {}});
     }
 
 private:
@@ -430,10 +461,6 @@ private:
 
     void completeOptions(CLI::App& command)
     {
-        if (const CLI::Option* format = command.get_option_no_throw("--format"); format && format->count() > 0)
-            options_.format = format->results().back() == "json" ? Format::Json
-                : format->results().back() == "csv"              ? Format::Csv
-                                                                 : Format::Text;
         if (!wanted()) {
             // The frequencies are also the Touchstone file's, an option of the exports.
             if (optionGiven(command, "--frequencies") && !optionGiven(command, "--touchstone"))
@@ -585,37 +612,7 @@ private:
             errors.push_back("cannot write " + options_.plotFile + ": " + *problem);
     }
 
-    // With --type all, the pads ranked by how far each is good; with --up-to,
-    // what comes nearest when no pad reaches the frequency. Text only.
-    std::string closingText() const
-    {
-        if (ranked_.empty())
-            return {};
-        std::vector<const Modelled*> ranked;
-        for (const Modelled& pad : ranked_)
-            ranked.push_back(&pad);
-        std::stable_sort(ranked.begin(), ranked.end(), [](const Modelled* a, const Modelled* b) {
-            return a->usable.nominal.reachHz() > b->usable.nominal.reachHz();
-        });
-        const auto reach = [](const rf::UsableBand& band) {
-            return band.toHz ? withPrefix(*band.toHz, "Hz") : "beyond " + searchTopText();
-        };
-        std::string text;
-        if (options_.allTypes) {
-            text += "\nPads by how far they are good (" + options_.usable.text + "):\n";
-            for (std::size_t i = 0; i < ranked.size(); ++i)
-                text += "  " + std::to_string(i + 1) + ". " + ranked[i]->name + ": good to " +
-                    reach(ranked[i]->usable.nominal) + "\n";
-        }
-        if (options_.upToHz &&
-            std::none_of(ranked.begin(), ranked.end(), [](const Modelled* pad) { return pad->reachesTarget; }))
-            text += "\nNo pad stays good to " + withPrefix(*options_.upToHz, "Hz") + "; the furthest is the " +
-                ranked.front()->name + ", good to " + reach(ranked.front()->usable.nominal) + ".\n";
-        return text;
-    }
-
     files::FileWriter* files_ = nullptr; // the command's, once the run starts
-    OutputSink* standardOutput_ = nullptr;
     rf::Film film() const { return power_->sizes.film; }
 
     SharedPower power_;

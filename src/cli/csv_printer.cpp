@@ -178,7 +178,7 @@ public:
         out.append('\n');
     }
 
-    void end(const std::vector<std::string>&) override {}
+    void end(const RunFigures& /*closing*/, const std::vector<std::string>& /*errors*/) override {}
 
 private:
     OutputSink& sink_;

@@ -206,7 +206,7 @@ public:
 
     bool listsErrors() const override { return true; }
 
-    void end(const std::vector<std::string>& errors) override
+    void end(const RunFigures& /*closing*/, const std::vector<std::string>& errors) override
     {
         TextBuffer& out = sink_.buffer();
         out.append(first_ ? std::string_view("],") : std::string_view("\n],"));

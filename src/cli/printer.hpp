@@ -2,7 +2,8 @@
 // The output formats. A printer is handed the run's header, then each
 // network as it is made, then the errors, and writes its format to a sink;
 // a sweep of a million losses is printed as it goes, never held whole.
-// Each renders the sections' figures (figures.hpp) by their kind alone.
+// Each renders the sections' figures (figures.hpp) by their kind alone,
+// and what they say of the whole run once it is over.
 
 #include "cli/output_sink.hpp"
 #include "cli/report.hpp"
@@ -18,13 +19,26 @@ class Section;
 
 enum class Format { Text, Json, Csv };
 
+// A paragraph for people at the end of the run: a heading at the margin,
+// after a blank line, then its lines and tables as a network's are written.
+struct Paragraph {
+    Words heading;
+    std::vector<TextItem> items;
+};
+
+// What the sections say of the whole run once every network is made (the
+// pads ranked, say): for people only, so the text alone shows it.
+struct RunFigures {
+    std::vector<Paragraph> text;
+};
+
 class Printer {
 public:
     virtual ~Printer() = default;
     virtual void begin(const RunHeader& header) = 0;
     void network(const NetworkReport& report);
     // The errors are those of the whole run when listsErrors(), else none.
-    virtual void end(const std::vector<std::string>& errors) = 0;
+    virtual void end(const RunFigures& closing, const std::vector<std::string>& errors) = 0;
     // Whether the output lists every error, so that the run keeps them
     // (a million failed losses are a million messages).
     virtual bool listsErrors() const { return false; }

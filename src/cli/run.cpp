@@ -127,7 +127,10 @@ int Run::finish()
         }
     }
     messages_.finish();
-    printer_->end(errors_);
+    RunFigures closing;
+    if (observer_)
+        observer_->addClosingFigures(closing);
+    printer_->end(closing, errors_);
     return errorCount_ == 0 ? allMade : someNotMade;
 }
 

@@ -33,6 +33,8 @@ public:
     // Once every network has been made, before the output ends; a failure
     // adds a message to `errors`.
     virtual void finish(std::vector<std::string>& errors) = 0;
+    // After finish: what it says of the whole run, for the printer to end the output with.
+    virtual void addClosingFigures(RunFigures& /*closing*/) const {}
 };
 
 // Where the pads of a run go as they are made: the run itself, or a block of

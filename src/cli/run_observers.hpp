@@ -54,9 +54,14 @@ public:
     }
     void finish(std::vector<std::string>& errors) override
     {
-        // The sections' closing lines before the exports', which may write to standard output.
+        // The sections' failures are said before the exports'.
         for (auto observer = observers_.rbegin(); observer != observers_.rend(); ++observer)
             (*observer)->finish(errors);
+    }
+    void addClosingFigures(RunFigures& closing) const override
+    {
+        for (const RunObserver* observer : observers_)
+            observer->addClosingFigures(closing);
     }
 
 private:

@@ -1,6 +1,7 @@
 // The output for people: a block per network, its resistors, then how each
 // port looks from its termination, then the loss, aligned in columns; then
-// each section's lines and tables, every figure in its unit.
+// each section's lines and tables, every figure in its unit; and at the end
+// what the sections say of the whole run.
 
 #include "cli/aligned_table.hpp"
 #include "cli/engineering_notation.hpp"
@@ -99,7 +100,19 @@ public:
         buffer.append(out);
     }
 
-    void end(const std::vector<std::string>&) override {}
+    void end(const RunFigures& closing, const std::vector<std::string>& /*errors*/) override
+    {
+        std::string out;
+        for (const Paragraph& paragraph : closing.text) {
+            out += '\n';
+            out += wordsText(paragraph.heading);
+            out += '\n';
+            for (const TextItem& item : paragraph.items)
+                appendItem(out, item);
+        }
+        if (!out.empty())
+            sink_.write(out);
+    }
 
 private:
     static void appendResistors(std::string& out, const rf::Pad& pad)

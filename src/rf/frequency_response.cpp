@@ -4,11 +4,22 @@
 // from which the scattering matrix follows as in the ideal analysis. A part
 // and the return inductance in series with it are one admittance, so the
 // only nodes are the pad's own and the middles of series pairs.
+//
+// Terminations of 1e-200 ohm would put admittances of 1e200 in the matrix,
+// whose squares overflow. So the circuit is solved at unit scale: every
+// impedance (each resistance, inductance and termination times the scale,
+// each capacitance divided by it) is brought by one power of two to where the
+// terminations' geometric mean is near 1 ohm. That changes no digit, and the
+// scattering matrix, a ratio of impedances, not at all.
 
 #include "rf/frequency_response.hpp"
 
+#include "rf/messages.hpp"
+#include "rf/pad_figures.hpp"
+
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <numeric>
 
@@ -56,12 +67,26 @@ double returnLossDb(Complex reflection)
     return -decibelsPerAmplitudeDecade * std::log10(magnitude) + 0.0;
 }
 
+bool isFinite(Complex value) { return std::isfinite(value.real()) && std::isfinite(value.imag()); }
+
+// A pivot's size: the sum of its parts' magnitudes, which never overflows
+// where the squared modulus would and ranks the candidates as well.
+double pivotSize(Complex value) { return std::fabs(value.real()) + std::fabs(value.imag()); }
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr ComplexSParameters unheld{
+    {notANumber, notANumber}, {notANumber, notANumber}, {notANumber, notANumber}, {notANumber, notANumber}};
+
 double transducerLossDb(Complex transmission)
 {
     const double gain = std::norm(transmission);
-    if (gain == 0)
+    if (gain >= std::numeric_limits<double>::min())
+        return -decibelsPerPowerDecade * std::log10(gain) + 0.0;
+    // A square below the normal doubles has lost its digits: the modulus has not.
+    const double magnitude = std::abs(transmission);
+    if (magnitude == 0)
         return open;
-    return -decibelsPerPowerDecade * std::log10(gain) + 0.0;
+    return -decibelsPerAmplitudeDecade * std::log10(magnitude) + 0.0;
 }
 
 } // namespace
@@ -71,8 +96,9 @@ ResponseSolver::ResponseSolver(const MountedPad& mounted) : ResponseSolver(mount
 // The scattering matrix referred to a resistance at each port is that of the
 // pad terminated in those resistances.
 ResponseSolver::ResponseSolver(const MountedPad& mounted, double reference1, double reference2)
-    : ro1_(reference1),
-      ro2_(reference2)
+    : scale_(unitScale(reference1, reference2)),
+      ro1_(reference1 * scale_),
+      ro2_(reference2 * scale_)
 {
     const Pad& pad = mounted.pad;
     const std::vector<Node> root = shortedRoots(pad);
@@ -91,13 +117,13 @@ ResponseSolver::ResponseSolver(const MountedPad& mounted, double reference1, dou
     };
     const auto addPart = [this, &addLand](int a, int b, const MountedPart& part) {
         const Parasitics& p = part.mounting.parasitics;
-        addLand(a, p.landCapacitanceF);
-        addLand(b, p.landCapacitanceF);
+        addLand(a, p.landCapacitanceF / scale_);
+        addLand(b, p.landCapacitanceF / scale_);
         if (a == b)
             return; // both lands on one node: no current goes through it
         const bool onGround = a == ground || b == ground;
-        branches_.push_back(
-            {a, b, part.ohm, p.seriesInductanceH, p.parallelCapacitanceF, onGround ? p.groundInductanceH : 0});
+        branches_.push_back({a, b, part.ohm * scale_, p.seriesInductanceH * scale_, p.parallelCapacitanceF / scale_,
+            onGround ? p.groundInductanceH * scale_ : 0});
     };
 
     landF_.assign(unknowns_, 0);
@@ -128,6 +154,9 @@ ComplexSParameters ResponseSolver::sParametersAt(double frequencyHz) const
     for (int i = 0; i < n; ++i)
         y[i][i] = Complex(0, omega * landF_[i]);
     for (const Branch& branch : branches_) {
+        if (!std::isfinite(omega * branch.seriesH) || !std::isfinite(omega * branch.parallelF) ||
+            !std::isfinite(omega * branch.returnH))
+            return unheld; // a reactance beyond double even at unit scale
         const Complex admittance = partAdmittance(omega, branch.ohm, branch.seriesH, branch.parallelF, branch.returnH);
         if (branch.a != ground)
             y[branch.a][branch.a] += admittance;
@@ -154,7 +183,7 @@ ComplexSParameters ResponseSolver::sParametersAt(double frequencyHz) const
     for (int k = 0; k < n; ++k) {
         int best = k;
         for (int i = k + 1; i < n; ++i)
-            if (std::norm(y[i][k]) > std::norm(y[best][k]))
+            if (pivotSize(y[i][k]) > pivotSize(y[best][k]))
                 best = i;
         std::swap(y[k], y[best]);
         std::swap(rhs[k], rhs[best]);
@@ -190,19 +219,33 @@ ComplexSParameters ResponseSolver::sParametersAt(double frequencyHz) const
         2.0 * volts(port2_, 1) / ro2_ - 1.0};
 }
 
+bool holdsInDouble(const ComplexSParameters& s)
+{
+    return isFinite(s.s11) && isFinite(s.s21) && isFinite(s.s12) && isFinite(s.s22);
+}
+
+EngineError responseBeyondDouble(double frequencyHz)
+{
+    return EngineError{"the response at " + formatForMessage(frequencyHz) +
+        " Hz is beyond double precision: its parasitics are too far from its terminations"};
+}
+
 ResponsePoint ResponseSolver::at(double frequencyHz) const
 {
     const ComplexSParameters s = sParametersAt(frequencyHz);
     return {frequencyHz, s, transducerLossDb(s.s21), returnLossDb(s.s11), returnLossDb(s.s22)};
 }
 
-std::vector<ResponsePoint> frequencyResponse(const MountedPad& mounted, std::span<const double> frequencies)
+Result<std::vector<ResponsePoint>> frequencyResponse(const MountedPad& mounted, std::span<const double> frequencies)
 {
     const ResponseSolver solver(mounted);
     std::vector<ResponsePoint> points;
     points.reserve(frequencies.size());
-    for (double frequency : frequencies)
+    for (double frequency : frequencies) {
         points.push_back(solver.at(frequency));
+        if (!holdsInDouble(points.back().s))
+            return responseBeyondDouble(frequency);
+    }
     return points;
 }
 

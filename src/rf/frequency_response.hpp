@@ -34,6 +34,8 @@ public:
     explicit ResponseSolver(const MountedPad& mounted);
     ResponseSolver(const MountedPad& mounted, double reference1, double reference2);
 
+    // Not a number where a figure of the circuit does not fit a double at that
+    // frequency, even at unit scale (see holdsInDouble).
     ComplexSParameters sParametersAt(double frequencyHz) const;
     ResponsePoint at(double frequencyHz) const;
 
@@ -57,12 +59,20 @@ private:
     int unknowns_ = 0;
     int port1_ = -1;
     int port2_ = -1;
+    double scale_; // what brings the terminations' geometric mean near 1 ohm; every figure below is at that scale
     double ro1_;
     double ro2_;
 };
 
-// The response at each of `frequencies` (in Hz, each 0 or more).
-std::vector<ResponsePoint> frequencyResponse(const MountedPad& mounted, std::span<const double> frequencies);
+// Whether every S-parameter is a finite number.
+bool holdsInDouble(const ComplexSParameters& s);
+
+// Why the response at a frequency could not be worked out: a figure beyond double.
+EngineError responseBeyondDouble(double frequencyHz);
+
+// The response at each of `frequencies` (in Hz, each 0 or more), or why it
+// does not fit a double at one of them.
+Result<std::vector<ResponsePoint>> frequencyResponse(const MountedPad& mounted, std::span<const double> frequencies);
 
 // `count` frequencies from `fromHz` to `toHz`, evenly spaced on a
 // logarithmic scale, both ends included; both ends must be above 0 Hz.

@@ -108,7 +108,10 @@ Result<PadType> furthestSectionType(double ro, double stepDb, const std::optiona
         const Result<MountedPad> mounted = mountPad(*ideal, arms, *mountings);
         if (!mounted)
             return mounted.error();
-        const double reachHz = usableBand(*mounted, criteria).reachHz();
+        const Result<UsableBand> band = usableBand(*mounted, criteria);
+        if (!band)
+            return band.error();
+        const double reachHz = band->reachHz();
         if (!best || reachHz > bestReachHz) {
             best = type;
             bestReachHz = reachHz;

@@ -45,6 +45,9 @@ bool closeEnough(double low, double high)
     return low > 0 ? high <= low * bisectionRatio : high <= searchBottomHz * (bisectionRatio - 1);
 }
 
+// A response that does not fit a double fails, so that the search ends
+// there; the check remembers the first such frequency, for the search to
+// refuse the pad rather than answer from it.
 class CriteriaCheck {
 public:
     CriteriaCheck(const MountedPad& mounted, const UsableCriteria& criteria)
@@ -55,13 +58,21 @@ public:
     }
     std::optional<UsableLimit> failureAt(double frequencyHz) const
     {
-        return failedCriterion(criteria_, solver_.at(frequencyHz), dcLossDb_);
+        const ResponsePoint point = solver_.at(frequencyHz);
+        if (!holdsInDouble(point.s) || std::isnan(dcLossDb_)) {
+            if (!unheldHz_)
+                unheldHz_ = frequencyHz;
+            return UsableLimit::ReturnLoss1;
+        }
+        return failedCriterion(criteria_, point, dcLossDb_);
     }
+    std::optional<double> unheldHz() const { return unheldHz_; }
 
 private:
     ResponseSolver solver_;
     const UsableCriteria& criteria_;
     double dcLossDb_;
+    mutable std::optional<double> unheldHz_;
 };
 
 UsableBand bisected(const FailureAt& failureAt, double passing, double failing, UsableLimit failure)
@@ -79,6 +90,14 @@ UsableBand bisected(const FailureAt& failureAt, double passing, double failing, 
 }
 
 bool lowerBand(const UsableBand& a, const UsableBand& b) { return a.reachHz() < b.reachHz(); }
+
+// The band as the search finds it, unless a response it looked at did not fit a double.
+Result<UsableBand> heldBand(const CriteriaCheck& check, UsableBand band)
+{
+    if (const std::optional<double> unheld = check.unheldHz())
+        return responseBeyondDouble(*unheld);
+    return band;
+}
 
 } // namespace
 
@@ -141,10 +160,11 @@ std::optional<UsableLimit> failedCriterion(const UsableCriteria& criteria, const
     return std::nullopt;
 }
 
-UsableBand usableBand(const MountedPad& mounted, const UsableCriteria& criteria)
+Result<UsableBand> usableBand(const MountedPad& mounted, const UsableCriteria& criteria)
 {
     const CriteriaCheck check(mounted, criteria);
-    return searchUsableBand([&](double frequencyHz) { return check.failureAt(frequencyHz); });
+    const UsableBand band = searchUsableBand([&](double frequencyHz) { return check.failureAt(frequencyHz); });
+    return heldBand(check, band);
 }
 
 UsableBand searchUsableBand(const FailureAt& failureAt)
@@ -161,14 +181,18 @@ UsableBand searchUsableBand(const FailureAt& failureAt)
             return bisected(failureAt, passing, frequency, *limit);
         passing = frequency;
     }
-    return {};
+    return UsableBand{};
 }
 
-Usability usability(const MountedPad& mounted, const UsableCriteria& criteria)
+Result<Usability> usability(const MountedPad& mounted, const UsableCriteria& criteria)
 {
-    const UsableBand low = usableBand(withParasiticsScaled(mounted, lowParasiticsFactor), criteria);
-    const UsableBand high = usableBand(withParasiticsScaled(mounted, highParasiticsFactor), criteria);
-    return {usableBand(mounted, criteria), std::min(low, high, lowerBand), std::max(low, high, lowerBand)};
+    const Result<UsableBand> low = usableBand(withParasiticsScaled(mounted, lowParasiticsFactor), criteria);
+    const Result<UsableBand> high = usableBand(withParasiticsScaled(mounted, highParasiticsFactor), criteria);
+    const Result<UsableBand> nominal = usableBand(mounted, criteria);
+    for (const Result<UsableBand>* band : {&nominal, &low, &high})
+        if (!*band)
+            return band->error();
+    return Usability{*nominal, std::min(*low, *high, lowerBand), std::max(*low, *high, lowerBand)};
 }
 
 Result<std::vector<SizeReach>> reachBySize(const Pad& pad, std::span<const ArmBuild> builds,
@@ -180,7 +204,10 @@ Result<std::vector<SizeReach>> reachBySize(const Pad& pad, std::span<const ArmBu
         Result<MountedPad> mounted = mountPad(pad, builds, mountings);
         if (!mounted)
             return mounted.error();
-        reaches.push_back({std::string(size.size), usableBand(*mounted, criteria)});
+        Result<UsableBand> band = usableBand(*mounted, criteria);
+        if (!band)
+            return band.error();
+        reaches.push_back({std::string(size.size), *band});
     }
     return reaches;
 }

@@ -60,7 +60,8 @@ struct UsableBand {
     double reachHz() const { return toHz.value_or(open); }
 };
 
-UsableBand usableBand(const MountedPad& mounted, const UsableCriteria& criteria);
+// The band, or why the pad's response does not fit a double somewhere the search looks.
+Result<UsableBand> usableBand(const MountedPad& mounted, const UsableCriteria& criteria);
 
 // The same search over any response: `failureAt` gives the criterion it
 // fails at a frequency, or nothing.
@@ -73,7 +74,7 @@ struct Usability {
     UsableBand highest; // the higher of them
 };
 
-Usability usability(const MountedPad& mounted, const UsableCriteria& criteria);
+Result<Usability> usability(const MountedPad& mounted, const UsableCriteria& criteria);
 
 // How far a pad is good with every part of one size.
 struct SizeReach {

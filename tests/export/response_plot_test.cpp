@@ -41,8 +41,9 @@ exports::PlottedPad plotted(rf::PadType type, const char* size, const std::vecto
     const std::vector<rf::PartMounting> mountings(pad.resistors.size(), mounting);
     const rf::MountedPad mounted = rf::mountPad(pad, {}, mountings).value();
     const rf::UsableBand band =
-        rf::usableBand(mounted, std::get<rf::UsableCriteria>(rf::parseUsableCriteria(rf::defaultUsableCriteria)));
-    return {std::string(rf::padTitle(type)), size, rf::frequencyResponse(mounted, frequencies), band.toHz,
+        rf::usableBand(mounted, std::get<rf::UsableCriteria>(rf::parseUsableCriteria(rf::defaultUsableCriteria)))
+            .value();
+    return {std::string(rf::padTitle(type)), size, rf::frequencyResponse(mounted, frequencies).value(), band.toHz,
         band.limitedBy ? std::string(rf::usableLimitName(*band.limitedBy)) : ""};
 }
 

@@ -75,7 +75,7 @@ TEST_P(ModelledType, WithoutParasiticsIsTheIdealPadAtEveryFrequency)
     const DesignCase& row = GetParam();
     const Pad pad = designPad(row.type, row.ro1, row.ro2, row.lossDb).value();
     const SParameters ideal = scatteringParameters(pad, pad.ro1, pad.ro2).value();
-    for (const ResponsePoint& point : frequencyResponse(mountedAlike(pad, Parasitics{}), frequencies)) {
+    for (const ResponsePoint& point : frequencyResponse(mountedAlike(pad, Parasitics{}), frequencies).value()) {
         expectNear(point.s.s21, ideal.s21, "s21");
         expectNear(point.s.s22, ideal.s22, "s22");
     }
@@ -85,7 +85,7 @@ TEST_P(ModelledType, IsReciprocal)
 {
     const DesignCase& row = GetParam();
     const Pad pad = designPad(row.type, row.ro1, row.ro2, row.lossDb).value();
-    for (const ResponsePoint& point : frequencyResponse(mountedAlike(pad, rough), frequencies))
+    for (const ResponsePoint& point : frequencyResponse(mountedAlike(pad, rough), frequencies).value())
         expectNear(point.s.s12, point.s.s21, "s12 against s21");
 }
 
@@ -167,4 +167,44 @@ TEST(ChipModel, RefusesBalancedPadsAndNegativeParasitics)
     const Pad pad = designPad(PadType::T, 50, 50, 10).value();
     const std::vector<PartMounting> negative(pad.resistors.size(), PartMounting{"0402", {-1e-9, 0, 0, 0}});
     EXPECT_FALSE(mountPad(pad, {}, negative));
+}
+
+// Every impedance times one factor leaves the scattering matrix as it is:
+// terminations far from 1 ohm must give what 50 ohm gives, not overflow.
+class ScaledImpedances : public ::testing::TestWithParam<double> {};
+
+TEST_P(ScaledImpedances, LeaveTheScatteringMatrixAsItIs)
+{
+    const double factor = GetParam();
+    const Parasitics scaledRough{rough.seriesInductanceH * factor, rough.parallelCapacitanceF / factor,
+        rough.landCapacitanceF / factor, rough.groundInductanceH * factor};
+    for (const DesignCase& row : modelled) {
+        const PadType type = row.type;
+        const Pad reference = designPad(type, row.ro1, row.ro2, row.lossDb).value();
+        const Pad scaled = designPad(type, row.ro1 * factor, row.ro2 * factor, row.lossDb).value();
+        const ResponseSolver atFifty(mountedAlike(reference, rough));
+        const ResponseSolver atScale(mountedAlike(scaled, scaledRough));
+        for (double frequency : frequencies) {
+            const ComplexSParameters expected = atFifty.sParametersAt(frequency);
+            const ComplexSParameters actual = atScale.sParametersAt(frequency);
+            ASSERT_TRUE(holdsInDouble(actual)) << padTypeName(type) << " at " << frequency << " Hz";
+            expectNear(actual.s11, expected.s11, "s11");
+            expectNear(actual.s21, expected.s21, "s21");
+            expectNear(actual.s12, expected.s12, "s12");
+            expectNear(actual.s22, expected.s22, "s22");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledImpedances, ::testing::Values(1e-202, 1e-3, 1, 1e3, 1e198));
+
+TEST(ChipModel, ResponseBeyondDoubleIsRefusedNotANumber)
+{
+    // At 1e-300 ohm, a 1 H part's reactance at gigahertz is beyond double even at unit scale.
+    const Pad pad = designPad(PadType::T, 1e-300, 1e-300, 10).value();
+    const std::vector<double> sweep = {1e6, 6e9};
+    const Result<std::vector<ResponsePoint>> response =
+        frequencyResponse(mountedAlike(pad, {1, rough.parallelCapacitanceF, rough.landCapacitanceF, 0}), sweep);
+    ASSERT_FALSE(response);
+    EXPECT_NE(response.error().message.find("beyond double precision"), std::string::npos);
 }

@@ -176,7 +176,7 @@ TEST(StepStatesAtFrequency, WithOneSectionInAreGoodAsFarAsThatSectionAlone)
     const std::vector<UsableBand> bands = stateUsableBands(StepResponseSolver(attenuator, sections), 4, criteria);
     EXPECT_FALSE(bands[0].toHz); // the through state is wire
     for (unsigned code : {1u, 2u}) {
-        const UsableBand alone = usableBand(sections[code - 1], criteria);
+        const UsableBand alone = usableBand(sections[code - 1], criteria).value();
         ASSERT_TRUE(alone.toHz);
         EXPECT_NEAR(*bands[code].toHz, *alone.toHz, *alone.toHz * (bisectionRatio - 1));
     }
@@ -197,7 +197,7 @@ TEST(StepSectionTypeAtFrequency, IsTheTypeGoodFurthestAsBuilt)
                 const SectionBuild build = bestAlone(ideal, 50, stepDb, ESeries::E24, PartsPerArm::One, targets);
                 const MountedPad mounted =
                     mountPad(ideal, build.arms, mountingsFor(ideal, request, {}).value()).value();
-                const double reach = usableBand(mounted, criteria).reachHz();
+                const double reach = usableBand(mounted, criteria).value().reachHz();
                 furthest = std::max(furthest, reach);
                 if (type == chosen)
                     chosenReach = reach;

@@ -42,7 +42,7 @@ TEST(UsableBand, FindsTheFirstFailureOfADenseSweepToTheBisection)
     const UsableCriteria defaults = criteria(defaultUsableCriteria);
     for (PadType type : {PadType::T, PadType::Pi, PadType::BridgedT}) {
         const MountedPad mounted = mountedAs(designPad(type, 50, 50, 20).value(), "1206");
-        const UsableBand band = usableBand(mounted, defaults);
+        const UsableBand band = usableBand(mounted, defaults).value();
         ASSERT_TRUE(band.toHz) << padTypeName(type);
         const ResponseSolver solver(mounted);
         const double dcLoss = solver.at(0).lossDb;
@@ -59,8 +59,8 @@ TEST(UsableBand, FindsTheFirstFailureOfADenseSweepToTheBisection)
 TEST(UsableBand, TheTPadInLargePartsFailsBeforeThePi)
 {
     const UsableCriteria defaults = criteria(defaultUsableCriteria);
-    const UsableBand t = usableBand(mountedAs(designPad(PadType::T, 50, 50, 20).value(), "1206"), defaults);
-    const UsableBand pi = usableBand(mountedAs(designPad(PadType::Pi, 50, 50, 20).value(), "1206"), defaults);
+    const UsableBand t = usableBand(mountedAs(designPad(PadType::T, 50, 50, 20).value(), "1206"), defaults).value();
+    const UsableBand pi = usableBand(mountedAs(designPad(PadType::Pi, 50, 50, 20).value(), "1206"), defaults).value();
     EXPECT_LT(t.reachHz(), pi.reachHz());
 }
 
@@ -73,12 +73,13 @@ TEST(UsableBand, IsNothingAtDcForACoarseBuildAndEverythingWithoutParasitics)
     const double bestDc =
         std::max(coarse.chosen.analysis.port1.returnLossDb, coarse.chosen.analysis.port2.returnLossDb);
     const UsableBand atDc =
-        usableBand(mountedAs(coarse.chosen.pad, "0402"), criteria("rl>=" + std::to_string(bestDc + 1)));
+        usableBand(mountedAs(coarse.chosen.pad, "0402"), criteria("rl>=" + std::to_string(bestDc + 1))).value();
     EXPECT_EQ(atDc.toHz, 0.0);
     EXPECT_EQ(atDc.limitedBy, UsableLimit::ReturnLoss1);
 
     const std::vector<PartMounting> clean(ideal.resistors.size(), PartMounting{"0402", Parasitics{}});
-    const UsableBand everywhere = usableBand(mountPad(ideal, {}, clean).value(), criteria(defaultUsableCriteria));
+    const UsableBand everywhere =
+        usableBand(mountPad(ideal, {}, clean).value(), criteria(defaultUsableCriteria)).value();
     EXPECT_FALSE(everywhere.toHz);
     EXPECT_FALSE(everywhere.limitedBy);
 }
@@ -86,7 +87,7 @@ TEST(UsableBand, IsNothingAtDcForACoarseBuildAndEverythingWithoutParasitics)
 TEST(UsableBand, RangeSpansTheRoughParasitics)
 {
     const MountedPad mounted = mountedAs(designPad(PadType::Pi, 50, 50, 10).value(), "0805");
-    const Usability usable = usability(mounted, criteria(defaultUsableCriteria));
+    const Usability usable = usability(mounted, criteria(defaultUsableCriteria)).value();
     EXPECT_LE(usable.lowest.reachHz(), usable.nominal.reachHz());
     EXPECT_GE(usable.highest.reachHz(), usable.nominal.reachHz());
     EXPECT_LT(usable.lowest.reachHz(), usable.highest.reachHz());

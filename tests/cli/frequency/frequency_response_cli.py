@@ -13,6 +13,9 @@
   the Pi, the plot is well-formed XML naming every pad, and Chromium renders
   it (skipped, with the reason, only when Chromium cannot start here);
 - --up-to choosing a size or saying that none reaches;
+- the same pad at terminations from 1e-200 ohm to 1e200 ohm, its parasitics
+  scaled with them, gives the same S-parameters, with no NaN in any output;
+  a response beyond double is refused with status 1, not printed;
 - bad input: a one-line message and status 2.
 """
 
@@ -319,6 +322,60 @@ def check_up_to():
         fail(case, "no word that no pad reaches 60 GHz:\n" + text.stdout[-500:])
 
 
+SCALES = [1e-200, 1e-3, 1, 1e3, 1e200]
+
+
+def scaled_pad(scale):
+    parasitics = "L=%rH,C=%rF,Cg=%rF,Lg=%rH" % (0.8e-9 * scale, 0.15e-12 / scale, 0.1e-12 / scale, 0.35e-9 * scale)
+    return ["--ro1", repr(50 * scale), "--ro2", repr(75 * scale), "--loss", "10", "--type", "pi",
+            "--parasitics", parasitics, "--frequencies", "1MHz:6GHz:3"]
+
+
+def no_nan(case, what, text):
+    if re.search(r"nan", text, re.IGNORECASE):
+        fail(case, "NaN in the %s:\n%s" % (what, text[:500]))
+
+
+def check_far_terminations():
+    reference = None
+    with tempfile.TemporaryDirectory() as directory:
+        for scale in SCALES:
+            case = "scale %r" % scale
+            response, touchstone = os.path.join(directory, "r.csv"), os.path.join(directory, "t.s2p")
+            arguments = scaled_pad(scale)
+            for output in ("text", "json", "csv"):
+                run = velkaro("design", *arguments, "--format", output, "--response", response,
+                              "--touchstone", touchstone)
+                if run.returncode != 0:
+                    fail(case, "%s: status %d: %s" % (output, run.returncode, run.stderr))
+                    continue
+                no_nan(case, output, run.stdout)
+                with open(response) as f:
+                    no_nan(case, "response file", f.read())
+                with open(touchstone) as f:
+                    no_nan(case, "Touchstone file", f.read())
+            networks = design_json(case, arguments)
+            if not networks:
+                continue
+            s = [networks[0]["response"][name] for name in ("s11", "s21", "s12", "s22")]
+            if any(point is None or None in point for quantity in s for point in quantity):
+                fail(case, "an S-parameter is null")
+                continue
+            if reference is None:
+                reference = s
+            for quantity, expected in zip(s, reference):
+                for point, wanted in zip(quantity, expected):
+                    if abs(complex(*point) - complex(*wanted)) > 1e-12:
+                        fail(case, "S-parameter %r, at 1 ohm %r" % (point, wanted))
+    case = "beyond double"
+    run = velkaro("design", "--ro1", "1e-300", "--ro2", "1e-300", "--loss", "10", "--type", "t",
+                  "--parasitics", "L=1H", "--frequencies", "1MHz:6GHz:3")
+    lines = run.stderr.strip().splitlines()
+    if run.returncode != 1 or len(lines) != 1 or "beyond double precision" not in lines[0]:
+        fail(case, "status %d, %r" % (run.returncode, run.stderr))
+    no_nan(case, "text", run.stdout)
+
+
 BAD_INPUT = [
     ["--chip", "0403"],
     ["--chip", "0402", "--parasitics", "L=-1nH"],
@@ -348,6 +405,7 @@ def main():
     check_usable_against_dense_sweep()
     check_done_when()
     check_up_to()
+    check_far_terminations()
     if FAILURES:
         print("%d failures" % len(FAILURES))
         return 1

@@ -28,14 +28,15 @@ NetworkReport reportOf(rf::Result<rf::Pad> pad, std::optional<double> wanted)
     return NetworkReport{pad.value(), wanted, analysis, {}};
 }
 
-std::string printed(Format format, const std::vector<NetworkReport>& networks, std::vector<std::string> errors = {})
+std::string printed(Format format, const std::vector<NetworkReport>& networks, std::vector<std::string> errors = {},
+    const RunFigures& closing = {})
 {
     StringSink sink;
     std::unique_ptr<Printer> printer = makePrinter(format, sink, {});
     printer->begin({"design", 75, 50, rf::minimumLossDb(75, 50).value()});
     for (const NetworkReport& network : networks)
         printer->network(network);
-    printer->end(errors);
+    printer->end(closing, errors);
     return sink.text();
 }
 
@@ -247,7 +248,7 @@ struct TwoSections {
         printer->network(network);
         network.sections.clear();
         printer->network(network);
-        printer->end({});
+        printer->end({}, {});
         return sink.text();
     }
 };
@@ -326,4 +327,19 @@ TEST(NumbersForPeople, NeitherANegativeZeroNorAShareShortOfAllRoundedToAll)
         {1e-9, "1e-07 %"}};
     for (const auto& [fraction, text] : shares)
         EXPECT_EQ(percentage(fraction), text) << fraction;
+}
+
+TEST(RunFigures, TextEndsWithThemAndTheMachineOutputsAreAsWithout)
+{
+    const std::vector<NetworkReport> networks = {reportOf(rf::designPad(rf::PadType::T, 75, 50, 10), 10.0)};
+    const RunFigures closing{{
+        {"Pads by how far they are good:", {Words{std::string("1. T pad: good to "), Number{1.5e9, Unit::Hertz}}}},
+        {Words{std::string("No pad stays good to "), Number{6e9, Unit::Hertz}, std::string(".")}, {}},
+    }};
+    const std::string text = printed(Format::Text, networks, {}, closing);
+    const std::string without = printed(Format::Text, networks);
+    EXPECT_EQ(text,
+        without + "\nPads by how far they are good:\n  1. T pad: good to 1.5 GHz\n\nNo pad stays good to 6 GHz.\n");
+    for (Format format : {Format::Json, Format::Csv})
+        EXPECT_EQ(printed(format, networks, {}, closing), printed(format, networks));
 }
