@@ -148,6 +148,7 @@ public:
 
 
     void networkRendered(std::string_view text) override { sink_.write(text); }
+    void networksRendered(std::string_view texts) override { sink_.writeThrough(texts); }
 
     void renderNetwork(const NetworkReport& report, TextBuffer& out) const override
     {

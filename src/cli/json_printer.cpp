@@ -9,6 +9,7 @@
 #include "cli/structured_text.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace velkaro::cli {
@@ -164,17 +165,28 @@ public:
         sink_.pieceWritten();
     }
 
+    // A network comes rendered with the comma that follows the one before it,
+    // so that a block of them goes out as it is; the first drops it.
     void networkRendered(std::string_view text) override
     {
-        TextBuffer& out = sink_.buffer();
-        out.append(first_ ? std::string_view("\n") : std::string_view(",\n"));
-        first_ = false;
-        out.append(text);
-        sink_.pieceWritten();
+        if (std::exchange(first_, false))
+            text.remove_prefix(separator.size() - firstSeparator.size());
+        sink_.write(text);
+    }
+
+    void networksRendered(std::string_view texts) override
+    {
+        if (texts.empty())
+            return;
+        if (first_)
+            networkRendered(texts);
+        else
+            sink_.writeThrough(texts);
     }
 
     void renderNetwork(const NetworkReport& report, TextBuffer& out) const override
     {
+        out.append(separator);
         out.append('{');
         JsonObject network(out);
         const rf::Pad& pad = report.pad;
@@ -221,6 +233,9 @@ public:
     }
 
 private:
+    static constexpr std::string_view separator = ",\n";
+    static constexpr std::string_view firstSeparator = "\n";
+
     OutputSink& sink_;
     bool first_ = true;
 };

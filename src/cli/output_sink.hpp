@@ -21,6 +21,9 @@ public:
     }
     // A piece (a header, a network) is complete in the buffer.
     virtual void pieceWritten() = 0;
+    // A large piece, complete: a sink that writes a file writes what it
+    // holds and then this as it is, rather than copy it into its buffer.
+    virtual void writeThrough(std::string_view text) { write(text); }
 
 protected:
     TextBuffer buffer_;

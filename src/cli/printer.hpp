@@ -47,8 +47,10 @@ public:
     // before; it changes nothing, so a sweep's networks are rendered on
     // several threads at once and then written in order.
     virtual void renderNetwork(const NetworkReport& report, TextBuffer& out) const = 0;
-    // Writes a network rendered by renderNetwork in its place in the output.
+    // Writes a network rendered by renderNetwork in its place in the output;
+    // and several, rendered one after another (a block of a sweep), at once.
     virtual void networkRendered(std::string_view text) = 0;
+    virtual void networksRendered(std::string_view texts) = 0;
 
 private:
     TextBuffer rendered_; // kept from network to network, so a sweep allocates it once

@@ -102,18 +102,14 @@ std::size_t Run::lossesPerBlock() const
 
 void Run::add(SweepBlock&& block)
 {
-    const std::string_view text = block.text();
-    std::size_t textStart = 0;
     for (SweepBlock::Outcome& outcome : block.outcomes()) {
         if (!outcome.error.empty())
             report(std::move(outcome.error), outcome.cause);
-        if (!outcome.made)
-            continue;
-        printer_->networkRendered(text.substr(textStart, outcome.textEnd - textStart));
-        textStart = outcome.textEnd;
-        if (observer_)
+        if (outcome.made && observer_)
             observer_->network(*outcome.report);
     }
+    // The block's networks, rendered one after another, go out at once.
+    printer_->networksRendered(block.text());
 }
 
 int Run::finish()

@@ -21,9 +21,21 @@ void StandardOutput::pieceWritten()
         writeBlock();
 }
 
+void StandardOutput::writeThrough(std::string_view text)
+{
+    writeBlock();
+    writeAll(text);
+}
+
 void StandardOutput::writeBlock()
 {
-    std::string_view rest = buffer_.view();
+    writeAll(buffer_.view());
+    buffer_.clear();
+}
+
+void StandardOutput::writeAll(std::string_view text)
+{
+    std::string_view rest = text;
     while (!rest.empty() && firstError_ == 0) {
         const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
         if (written < 0 && errno == EINTR)
@@ -33,7 +45,6 @@ void StandardOutput::writeBlock()
         else
             rest.remove_prefix(static_cast<std::size_t>(written));
     }
-    buffer_.clear();
 }
 
 std::optional<std::string> StandardOutput::finish()

@@ -15,11 +15,13 @@ class StandardOutput : public OutputSink {
 public:
     ~StandardOutput() override;
     void pieceWritten() override;
+    void writeThrough(std::string_view text) override;
     // Writes what is left; why standard output could not be written, if it could not.
     std::optional<std::string> finish();
 
 private:
     void writeBlock();
+    void writeAll(std::string_view text);
     int firstError_ = 0;
 };
 

@@ -25,7 +25,6 @@ void SweepBlock::add(rf::Pad& pad, std::optional<double> wantedLossDb)
     }
     outcome.made = true;
     printer_->renderNetwork(report, text_);
-    outcome.textEnd = text_.size();
     if (keepReports_)
         outcome.report = std::move(report);
 }
@@ -35,7 +34,6 @@ void SweepBlock::fail(rf::PadType type, const std::string& message)
     Outcome& outcome = outcomes_.emplace_back();
     outcome.error = padError(type, message);
     outcome.cause = message;
-    outcome.textEnd = text_.size();
 }
 
 namespace {

@@ -31,8 +31,7 @@ public:
     struct Outcome {
         std::string error;                   // said before the network, if anything went wrong,
         std::string cause;                   // and the same without the pad it names
-        bool made = false;                   // whether there is a network to write
-        std::size_t textEnd = 0;             // where its text ends in the block's text
+        bool made = false;                   // whether there is a network, in the block's text
         std::optional<NetworkReport> report; // kept for the run's observer, if it has one
     };
 
