@@ -1,5 +1,6 @@
 #include "rf/acceptance.hpp"
 
+#include "rf/criteria_words.hpp"
 #include "rf/messages.hpp"
 
 #include <algorithm>
@@ -11,53 +12,8 @@ namespace velkaro::rf {
 
 namespace {
 
-enum class Quantity { ReturnLoss, ReturnLoss1, ReturnLoss2, Vswr, Vswr1, Vswr2, Loss };
+using namespace criteria;
 
-struct NamedQuantity {
-    std::string_view name;
-    Quantity quantity;
-};
-
-// Longer names first, so "rl1" is not read as "rl" followed by "1".
-constexpr NamedQuantity quantities[] = {
-    {"rl1", Quantity::ReturnLoss1}, {"rl2", Quantity::ReturnLoss2}, {"rl", Quantity::ReturnLoss},
-    {"vswr1", Quantity::Vswr1},     {"vswr2", Quantity::Vswr2},     {"vswr", Quantity::Vswr},
-    {"loss", Quantity::Loss},
-};
-
-constexpr std::string_view plusMinusSigns[] = {"+-", "\u00b1"};
-
-std::string withoutSpaces(std::string_view text)
-{
-    std::string kept;
-    for (char c : text)
-        if (c != ' ')
-            kept += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return kept;
-}
-
-bool consume(std::string_view& text, std::string_view prefix)
-{
-    if (!text.starts_with(prefix))
-        return false;
-    text.remove_prefix(prefix.size());
-    return true;
-}
-
-// A finite number, optionally followed by "dB".
-std::optional<double> number(std::string_view& text)
-{
-    double value = 0;
-    auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (status != std::errc() || !std::isfinite(value))
-        return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    consume(text, "db");
-    return value;
-}
-
-double reflectionForReturnLoss(double db) { return std::pow(10.0, -db / 20); }
-double reflectionForVswr(double vswr) { return (vswr - 1) / (vswr + 1); }
 double ratioForLoss(double db) { return std::pow(10.0, db / 10); }
 
 void limitReflection(Acceptance& criteria, bool port1, bool port2, double reflection)
@@ -72,35 +28,25 @@ void limitReflection(Acceptance& criteria, bool port1, bool port2, double reflec
 std::optional<std::string> addCondition(std::string_view condition, Acceptance& criteria)
 {
     std::string_view rest = condition;
-    const NamedQuantity* named = nullptr;
-    for (const NamedQuantity& candidate : quantities)
-        if (consume(rest, candidate.name)) {
-            named = &candidate;
-            break;
-        }
+    const std::optional<Quantity> named = consumeQuantity(rest);
     if (!named)
         return quotedForMessage(condition) + " must start with rl, rl1, rl2, vswr, vswr1, vswr2 or loss";
 
-    Quantity quantity = named->quantity;
-    bool isReturnLoss = quantity == Quantity::ReturnLoss || quantity == Quantity::ReturnLoss1 ||
-                        quantity == Quantity::ReturnLoss2;
-    bool isVswr = quantity == Quantity::Vswr || quantity == Quantity::Vswr1 || quantity == Quantity::Vswr2;
-    bool onPort1 = quantity != Quantity::ReturnLoss2 && quantity != Quantity::Vswr2;
-    bool onPort2 = quantity != Quantity::ReturnLoss1 && quantity != Quantity::Vswr1;
+    const Quantity quantity = *named;
+    const bool onPort1 = judgesPort1(quantity);
+    const bool onPort2 = judgesPort2(quantity);
 
-    std::string_view comparison = consume(rest, ">=") ? ">=" : consume(rest, "<=") ? "<=" : consume(rest, "=") ? "=" : "";
-    std::optional<double> value = number(rest);
+    const std::string_view comparison = consumeComparison(rest);
+    const std::optional<double> value = consumeNumber(rest);
     std::optional<double> margin;
-    if (comparison == "=")
-        for (std::string_view sign : plusMinusSigns)
-            if (consume(rest, sign))
-                margin = number(rest);
+    if (comparison == "=" && consumePlusMinus(rest))
+        margin = consumeNumber(rest);
     if (comparison.empty() || !value || !rest.empty() || (comparison == "=" && !margin))
         return quotedForMessage(condition) + " is not a condition such as rl>=20, vswr<=1.2 or loss=10+-0.5";
 
-    if (isReturnLoss && comparison == ">=") {
+    if (isReturnLoss(quantity) && comparison == ">=") {
         limitReflection(criteria, onPort1, onPort2, reflectionForReturnLoss(*value));
-    } else if (isVswr && comparison == "<=" && *value >= 1) {
+    } else if (isVswr(quantity) && comparison == "<=" && *value >= 1) {
         limitReflection(criteria, onPort1, onPort2, reflectionForVswr(*value));
     } else if (quantity == Quantity::Loss && comparison == "=" && *margin >= 0) {
         criteria.minLossRatio = std::max(criteria.minLossRatio, ratioForLoss(*value - *margin));
@@ -121,7 +67,7 @@ std::optional<std::string> addCondition(std::string_view condition, Acceptance& 
 
 std::variant<Acceptance, AcceptanceError> parseAcceptance(std::string_view text)
 {
-    std::string compact = withoutSpaces(text);
+    std::string compact = compacted(text);
     if (compact.empty())
         return AcceptanceError{quotedForMessage(text) + " has no condition such as rl>=20 or loss=10+-0.5"};
     Acceptance criteria;

@@ -1,5 +1,6 @@
 #include "rf/targets.hpp"
 
+#include "rf/criteria_words.hpp"
 #include "rf/messages.hpp"
 
 #include <algorithm>
@@ -11,71 +12,13 @@ namespace velkaro::rf {
 
 namespace {
 
-enum class Quantity { ReturnLoss, ReturnLoss1, ReturnLoss2, Vswr, Vswr1, Vswr2, Loss };
-
-struct NamedQuantity {
-    std::string_view name;
-    Quantity quantity;
-};
-
-// Longer names first, so "rl1" is not read as "rl" followed by "1".
-constexpr NamedQuantity quantities[] = {
-    {"rl1", Quantity::ReturnLoss1},
-    {"rl2", Quantity::ReturnLoss2},
-    {"rl", Quantity::ReturnLoss},
-    {"vswr1", Quantity::Vswr1},
-    {"vswr2", Quantity::Vswr2},
-    {"vswr", Quantity::Vswr},
-    {"loss", Quantity::Loss},
-};
-
-constexpr std::string_view plusMinusSigns[] = {"+-", "\u00b1"};
-
-std::string compacted(std::string_view text)
-{
-    std::string kept;
-    for (char c : text)
-        if (c != ' ')
-            kept += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return kept;
-}
-
-bool consume(std::string_view& text, std::string_view prefix)
-{
-    if (!text.starts_with(prefix))
-        return false;
-    text.remove_prefix(prefix.size());
-    return true;
-}
-
-bool consumePlusMinus(std::string_view& text)
-{
-    return std::any_of(std::begin(plusMinusSigns), std::end(plusMinusSigns),
-        [&text](std::string_view sign) { return consume(text, sign); });
-}
-
-// A finite number, optionally followed by "dB".
-std::optional<double> number(std::string_view& text)
-{
-    double value = 0;
-    auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (status != std::errc() || !std::isfinite(value))
-        return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    consume(text, "db");
-    return value;
-}
-
-double reflectionForReturnLoss(double db) { return std::pow(10.0, -db / 20); }
-double reflectionForVswr(double vswr) { return (vswr - 1) / (vswr + 1); }
+using namespace criteria;
 
 void limitReflection(Targets& targets, Quantity quantity, double reflection)
 {
-    bool onPort1 = quantity != Quantity::ReturnLoss2 && quantity != Quantity::Vswr2;
-    bool onPort2 = quantity != Quantity::ReturnLoss1 && quantity != Quantity::Vswr1;
-    if (onPort1)
+    if (judgesPort1(quantity))
         targets.reflectionLimit1 = std::min(targets.reflectionLimit1, reflection);
-    if (onPort2)
+    if (judgesPort2(quantity))
         targets.reflectionLimit2 = std::min(targets.reflectionLimit2, reflection);
 }
 
@@ -89,25 +32,20 @@ struct Condition {
 
 std::optional<Condition> readCondition(std::string_view text)
 {
-    const NamedQuantity* named = nullptr;
-    for (const NamedQuantity& candidate : quantities)
-        if (consume(text, candidate.name)) {
-            named = &candidate;
-            break;
-        }
+    const std::optional<Quantity> named = consumeQuantity(text);
     if (!named)
         return std::nullopt;
-    Condition condition{named->quantity, "", std::nullopt, std::nullopt};
-    condition.comparison = consume(text, ">=") ? ">=" : consume(text, "<=") ? "<=" : consume(text, "=") ? "=" : "";
+    Condition condition{*named, "", std::nullopt, std::nullopt};
+    condition.comparison = consumeComparison(text);
     if (condition.comparison.empty())
         return std::nullopt;
     bool aroundWanted = condition.comparison == "=" && consumePlusMinus(text);
     if (aroundWanted) {
-        condition.margin = number(text);
+        condition.margin = consumeNumber(text);
     } else {
-        condition.value = number(text);
+        condition.value = consumeNumber(text);
         if (condition.comparison == "=" && consumePlusMinus(text))
-            condition.margin = number(text);
+            condition.margin = consumeNumber(text);
         if (!condition.value || (condition.comparison == "=" && !condition.margin))
             return std::nullopt;
     }
@@ -123,15 +61,12 @@ std::optional<std::string> addCondition(std::string_view text, Targets& targets)
     if (!condition)
         return quotedForMessage(text) + " is not a target such as rl>=30, vswr<=1.2, loss=+-0.1 or loss=10+-0.5";
     Quantity quantity = condition->quantity;
-    bool isReturnLoss =
-        quantity == Quantity::ReturnLoss || quantity == Quantity::ReturnLoss1 || quantity == Quantity::ReturnLoss2;
-    bool isVswr = quantity == Quantity::Vswr || quantity == Quantity::Vswr1 || quantity == Quantity::Vswr2;
     std::string_view comparison = condition->comparison;
     bool isLoss = quantity == Quantity::Loss;
 
-    if (isReturnLoss && comparison == ">=" && condition->value) {
+    if (isReturnLoss(quantity) && comparison == ">=" && condition->value) {
         limitReflection(targets, quantity, reflectionForReturnLoss(*condition->value));
-    } else if (isVswr && comparison == "<=" && condition->value && *condition->value > 1) {
+    } else if (isVswr(quantity) && comparison == "<=" && condition->value && *condition->value > 1) {
         limitReflection(targets, quantity, reflectionForVswr(*condition->value));
     } else if (isLoss && comparison == "=" && *condition->margin > 0) {
         if (condition->value)

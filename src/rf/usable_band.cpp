@@ -1,5 +1,6 @@
 #include "rf/usable_band.hpp"
 
+#include "rf/criteria_words.hpp"
 #include "rf/messages.hpp"
 
 #include <algorithm>
@@ -12,27 +13,12 @@ namespace {
 
 constexpr std::string_view lossChangeName = "dloss<=";
 
-std::string compacted(std::string_view text)
-{
-    std::string kept;
-    for (char c : text)
-        if (c != ' ')
-            kept += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return kept;
-}
-
 // The X of "dloss<=X" (X may end in "dB"), or nothing when it is not a number of 0 or more.
 std::optional<double> lossChangeLimit(std::string_view condition)
 {
     std::string_view rest = condition.substr(lossChangeName.size());
-    double value = 0;
-    auto [end, status] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (status != std::errc() || !std::isfinite(value) || value < 0)
-        return std::nullopt;
-    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-    if (rest.starts_with("db"))
-        rest.remove_prefix(2);
-    if (!rest.empty())
+    const std::optional<double> value = criteria::consumeNumber(rest);
+    if (!value || *value < 0 || !rest.empty())
         return std::nullopt;
     return value;
 }
@@ -104,7 +90,7 @@ Result<UsableBand> heldBand(const CriteriaCheck& check, UsableBand band)
 std::variant<UsableCriteria, AcceptanceError> parseUsableCriteria(std::string_view text)
 {
     UsableCriteria criteria{std::string(text), {}, std::nullopt};
-    const std::string compact = compacted(text);
+    const std::string compact = criteria::compacted(text);
     std::string others;
     std::string_view rest = compact;
     while (true) {
