@@ -17,26 +17,10 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // nominal figures), and its return loss unbounded.
 constexpr double matchedReflection = 1e-12;
 
-struct Extremes {
-    double low = infinity;
-    double high = -infinity;
-
-    void take(double value)
-    {
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
-};
-
-Range magnitudeRange(const Extremes& reflection)
+double returnLossDb(double magnitude)
 {
-    const double largest = std::max(std::fabs(reflection.low), std::fabs(reflection.high));
-    const bool crossesMatch = reflection.low <= 0 && reflection.high >= 0;
-    const double smallest = crossesMatch ? 0 : std::min(std::fabs(reflection.low), std::fabs(reflection.high));
-    return {smallest, largest};
+    return magnitude < matchedReflection ? infinity : returnLossDbFromReflection(magnitude);
 }
-
-double returnLossDb(double magnitude) { return magnitude < matchedReflection ? infinity : -20 * std::log10(magnitude); }
 
 Result<WaveMatrix> engagedPath(const Pad& pad, double switchOhm, double ro)
 {

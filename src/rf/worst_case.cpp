@@ -7,30 +7,13 @@
 
 namespace velkaro::rf {
 
-namespace {
-
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-struct Extremes {
-    double low = infinity;
-    double high = -infinity;
-
-    void take(double value)
-    {
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
-};
-
 Range magnitudeRange(const Extremes& reflection)
 {
-    double largest = std::max(std::fabs(reflection.low), std::fabs(reflection.high));
-    bool crossesMatch = reflection.low <= 0 && reflection.high >= 0;
-    double smallest = crossesMatch ? 0 : std::min(std::fabs(reflection.low), std::fabs(reflection.high));
+    const double largest = std::max(std::fabs(reflection.low), std::fabs(reflection.high));
+    const bool crossesMatch = reflection.low <= 0 && reflection.high >= 0;
+    const double smallest = crossesMatch ? 0 : std::min(std::fabs(reflection.low), std::fabs(reflection.high));
     return {smallest, largest};
 }
-
-} // namespace
 
 Result<WorstCase> worstCase(PadType type, double ro1, double ro2, std::span<const double> ohms, double tolerance)
 {

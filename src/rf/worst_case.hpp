@@ -31,6 +31,8 @@
 
 #include "rf/pad_figures.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <span>
 
 namespace velkaro::rf {
@@ -39,6 +41,22 @@ struct Range {
     double low;
     double high;
 };
+
+// The least and the most of the values it has taken.
+struct Extremes {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+
+    void take(double value)
+    {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+};
+
+// The range of the magnitude of a signed reflection that runs over
+// `reflection`: from 0 when it crosses a match.
+Range magnitudeRange(const Extremes& reflection);
 
 struct WorstCase {
     Range ri1;         // ohm
