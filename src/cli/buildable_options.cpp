@@ -76,14 +76,32 @@ Reading<std::size_t> readAlternativeCount(std::string_view word)
     return static_cast<std::size_t>(*value);
 }
 
+// The parts' usual range of temperatures, degrees C.
+constexpr double coldest = -55, hottest = 155;
+
 Reading<double> readAmbient(std::string_view word)
 {
-    constexpr double coldest = -55, hottest = 155;
     Reading<double> number = readFiniteNumber(word);
     auto* value = std::get_if<double>(&number);
     if (!value || *value < coldest || *value > hottest)
         return quoted(word) + " is not an ambient temperature (-55 to 155 degrees C)";
     return *value;
+}
+
+Reading<rf::TemperatureRange> readTemperatureRange(std::string_view word)
+{
+    const std::string problem =
+        " is not a temperature range (FROM:TO in degrees C, FROM below TO, both from -55 to 155)";
+    const std::size_t colon = word.find(':');
+    if (colon == std::string_view::npos)
+        return quoted(word) + problem;
+    Reading<double> from = readFiniteNumber(word.substr(0, colon));
+    Reading<double> to = readFiniteNumber(word.substr(colon + 1));
+    auto* low = std::get_if<double>(&from);
+    auto* high = std::get_if<double>(&to);
+    if (!low || !high || *low >= *high || *low < coldest || *high > hottest)
+        return quoted(word) + problem;
+    return rf::TemperatureRange{*low, *high};
 }
 
 Reading<rf::Film> readFilm(std::string_view word)

@@ -31,6 +31,9 @@ Reading<std::size_t> readAlternativeCount(std::string_view word);
 // `--ambient`: degrees C, from -55 to 155 (the parts' usual range).
 Reading<double> readAmbient(std::string_view word);
 
+// `--temperature`: FROM:TO in degrees C, FROM below TO, both from -55 to 155.
+Reading<rf::TemperatureRange> readTemperatureRange(std::string_view word);
+
 // `--film`: thick or thin.
 Reading<rf::Film> readFilm(std::string_view word);
 

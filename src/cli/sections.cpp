@@ -11,8 +11,8 @@ namespace velkaro::cli {
 
 std::unique_ptr<Section> makeStandardValuesSection(SharedTolerance tolerance, SharedPower power);
 std::unique_ptr<Section> makePowerSection(SharedPower power);
-std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance);
-std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance, const RunSettings& settings);
+std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance, SharedPower power);
+std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance, SharedPower power, const RunSettings& settings);
 std::unique_ptr<Section> makeChipModelSection(SharedPower power);
 
 std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSettings& settings)
@@ -24,8 +24,8 @@ std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSe
     // and the yield are those of the pad as built from the standard values.
     sections.push_back(makeStandardValuesSection(tolerance, power));
     sections.push_back(makePowerSection(power));
-    sections.push_back(makeWorstCaseSection(tolerance));
-    sections.push_back(makeYieldSection(tolerance, settings));
+    sections.push_back(makeWorstCaseSection(tolerance, power));
+    sections.push_back(makeYieldSection(tolerance, power, settings));
 
     CLI::Option_group* buildable = command.add_option_group("Buildable pad");
     for (const auto& section : sections)

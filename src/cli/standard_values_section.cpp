@@ -234,8 +234,11 @@ private:
         rf::ChoiceRequest request = rf::choiceRequest(request_.series, request_.parts);
         request.power = powerDuty(network);
         request.targets = targets();
-        if (judgesWorstCase())
+        if (judgesWorstCase()) {
             request.tolerance = tolerance_->fraction;
+            if (const std::optional<rf::DriftRequest> drift = driftOf(*tolerance_, *power_))
+                request.drift = rf::largestDrift(*drift);
+        }
         request.alternatives = alternatives_->count() > 0 ? alternativeCount_ : textAlternatives;
         return request;
     }

@@ -1,6 +1,7 @@
 // The worst case over every combination of the parts at the ends of their
-// tolerance (--tolerance), of the pad as built when standard values were
-// chosen and of the ideal pad otherwise.
+// tolerance (--tolerance) and of their drift over a range of temperatures
+// (--temperature), of the pad as built when standard values were chosen and
+// of the ideal pad otherwise.
 
 #include "cli/buildable_options.hpp"
 #include "cli/common_options.hpp"
@@ -10,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 
 namespace velkaro::cli {
@@ -33,7 +35,11 @@ constexpr std::array<WorstCaseFigure, 5> worstCaseFigures{{
 
 class WorstCaseSection : public Section {
 public:
-    explicit WorstCaseSection(SharedTolerance tolerance) : tolerance_(std::move(tolerance)) {}
+    WorstCaseSection(SharedTolerance tolerance, SharedPower power)
+        : tolerance_(std::move(tolerance)),
+          power_(std::move(power))
+    {
+    }
 
     void addOptions(CLI::App& group) override
     {
@@ -41,6 +47,22 @@ public:
                                  ->description("tolerance of every part, as 1%: the worst case over every combination")
                                  ->type_name("PCT")
                                  ->check(readingInto(tolerance_->fraction, readTolerance, ""));
+        // Added after --ambient, so read after it: the ratings take the hotter of the two.
+        group.add_option("--temperature")
+            ->description("the range the pad works over, as -40:85 degrees C: the worst case and the yield include "
+                          "each part's drift from 25 C, and the ratings hold at the hotter of its top and --ambient")
+            ->type_name("FROM:TO")
+            ->check(CLI::Validator(
+                [this](std::string& word) -> std::string {
+                    Reading<rf::TemperatureRange> range = readTemperatureRange(word);
+                    if (auto* why = std::get_if<std::string>(&range))
+                        return *why;
+                    tolerance_->temperature = std::get<rf::TemperatureRange>(range);
+                    double& ambient = power_->sizes.ambientCelsius;
+                    ambient = std::max(ambient, tolerance_->temperature->toCelsius);
+                    return {};
+                },
+                ""));
     }
 
     bool wanted() const override { return tolerance_->option->count() > 0; }
@@ -60,8 +82,10 @@ public:
         // alone, gives the worst case in the outputs' units.
         rf::BuildRequest request;
         request.tolerance = tolerance_->fraction;
-        const rf::Result<rf::BuildableReport> report =
-            rf::buildablePad(padAsBuilt(network).pad, lossToMeet(network), request);
+        request.drift = driftOf(*tolerance_, *power_);
+        PadAsBuilt built = padAsBuilt(network);
+        request.arms = std::move(built.arms);
+        const rf::Result<rf::BuildableReport> report = rf::buildablePad(built.pad, lossToMeet(network), request);
         if (!report)
             return report.error();
         const rf::WorstCaseDb& worst = *report->worstCase;
@@ -75,22 +99,33 @@ public:
             bounds.push_back({figure.name, std::string("worst_") + figure.name, Range{low, high}});
             table.rows.push_back({figure.label, low, high});
         }
+        Words heading{"worst case, every part within ", Number{tolerance_->fraction, Unit::Fraction}};
+        if (const std::optional<rf::TemperatureRange>& range = tolerance_->temperature) {
+            bounds.push_back({"temperature_c", "",
+                Group{{"from", "", Number{range->fromCelsius}}, {"to", "", Number{range->toCelsius}}}});
+            for (Piece piece :
+                {Piece{std::string(", drifting by its ")}, Piece{std::string(rf::filmName(power_->sizes.film))},
+                    Piece{std::string(" film's coefficient from ")}, Piece{Number{range->fromCelsius}},
+                    Piece{std::string(" to ")}, Piece{Number{range->toCelsius}}, Piece{std::string(" C")}})
+                heading.pieces.push_back(piece);
+        }
+        heading.pieces.push_back(std::string(":"));
         figures.network.push_back({"worst_case", "", std::move(bounds)});
-        figures.text.push_back(
-            Words{"worst case, every part within ", Number{tolerance_->fraction, Unit::Fraction}, ":"});
+        figures.text.push_back(std::move(heading));
         figures.text.push_back(std::move(table));
         return figures;
     }
 
 private:
     SharedTolerance tolerance_;
+    SharedPower power_;
 };
 
 } // namespace
 
-std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance)
+std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance, SharedPower power)
 {
-    return std::make_unique<WorstCaseSection>(std::move(tolerance));
+    return std::make_unique<WorstCaseSection>(std::move(tolerance), std::move(power));
 }
 
 } // namespace velkaro::cli

@@ -35,8 +35,10 @@ std::string percentileColumn(const YieldFigure& figure, int percentile)
 
 class YieldSection : public Section {
 public:
-    YieldSection(SharedTolerance tolerance, const RunSettings& settings)
-        : tolerance_(std::move(tolerance)), settings_(settings)
+    YieldSection(SharedTolerance tolerance, SharedPower power, const RunSettings& settings)
+        : tolerance_(std::move(tolerance)),
+          power_(std::move(power)),
+          settings_(settings)
     {
     }
 
@@ -92,8 +94,10 @@ public:
     rf::Result<Figures> compute(const NetworkReport& network) const override
     {
         const PadAsBuilt built = padAsBuilt(network);
+        const std::optional<rf::DriftRequest> drift = driftOf(*tolerance_, *power_);
         const rf::YieldRequest request{built.pad.type, built.pad.ro1, built.pad.ro2, built.arms, tolerance_->fraction,
-            choice_.distribution, choice_.builds, choice_.seed, choice_.criteria, settings_.threads};
+            choice_.distribution, choice_.builds, choice_.seed, choice_.criteria, settings_.threads,
+            rf::defaultKeptBuilds, drift ? rf::partDrifts(built.arms, *drift) : std::vector<rf::PartDrifts>{}};
         const rf::Result<rf::YieldResult> run = rf::runYield(request);
         if (!run)
             return run.error();
@@ -127,7 +131,7 @@ public:
         Figures figures;
         figures.text.push_back(Words{"yield, ", Count{run->builds}, " builds, ",
             uniform ? "uniform within " : "Gaussian, 3 sigma = ", Number{tolerance_->fraction, Unit::Fraction},
-            ", seed ", Count{run->seed}, ":"});
+            drift ? " and each part's drift" : "", ", seed ", Count{run->seed}, ":"});
         figures.text.push_back(std::move(table));
         if (run->passed) {
             const Number share{static_cast<double>(*run->passed) / static_cast<double>(run->builds), Unit::Fraction};
@@ -141,6 +145,7 @@ public:
 
 private:
     SharedTolerance tolerance_;
+    SharedPower power_;
     const RunSettings& settings_;
     rf::YieldOptions choice_;
     std::string criteriaText_;
@@ -150,9 +155,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance, const RunSettings& settings)
+std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance, SharedPower power, const RunSettings& settings)
 {
-    return std::make_unique<YieldSection>(std::move(tolerance), settings);
+    return std::make_unique<YieldSection>(std::move(tolerance), std::move(power), settings);
 }
 
 } // namespace velkaro::cli

@@ -20,7 +20,6 @@ namespace {
 // loss: below this the port counts as matched, its reflection as 0.
 constexpr double matchedReflection = 1e-12;
 
-constexpr double decibelsPerPowerDecade = 10;
 constexpr double decibelsPerAmplitudeDecade = 20;
 
 // The pad between two resistances, one across each port, driven by 1 A into

@@ -4,6 +4,7 @@
 // the parts' tolerance. One value holding all of it, which the text, JSON
 // and CSV printers show; each part is present only when asked for.
 
+#include "rf/chip_parts.hpp"
 #include "rf/pad.hpp"
 #include "rf/pad_power.hpp"
 #include "rf/standard_choice.hpp"
@@ -11,6 +12,8 @@
 #include "rf/yield_run.hpp"
 
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace velkaro::rf {
 
@@ -42,12 +45,29 @@ struct YieldOptions {
     unsigned threads = 0;
 };
 
+// The parts' drift with temperature, by their film's coefficients.
+struct DriftRequest {
+    Film film = Film::thick;
+    TemperatureRange range;
+};
+
 struct BuildRequest {
     std::optional<SeriesRequest> series;
     std::optional<PowerRequest> power;
     std::optional<double> tolerance;   // a fraction
     std::optional<YieldOptions> yield; // needs the tolerance
+    std::optional<DriftRequest> drift; // widens the worst case and the yield's builds
+    // How the pad given is built without a series: each resistor one part when empty.
+    std::vector<ArmBuild> arms;
 };
+
+// Each arm's parts' largest drift over the range, each by its own value.
+std::vector<PartDrifts> partDrifts(std::span<const ArmBuild> arms, const DriftRequest& drift);
+
+// The largest drift of any part of the film over the range, which the
+// choice of standard values folds into the tolerance before it knows the
+// parts' values.
+double largestDrift(const DriftRequest& drift);
 
 // The worst case in the units the outputs use. A return loss with no upper
 // bound (some build is matched) has +infinity as its high end.

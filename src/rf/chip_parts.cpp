@@ -1,6 +1,8 @@
 #include "rf/chip_parts.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace velkaro::rf {
 
@@ -94,6 +96,17 @@ double ratedWattsAt(const ChipPart& part, double ambientCelsius)
 double temperatureCoefficientPpmPerK(const ChipPart& part, double ohm)
 {
     return ohm < part.lowValueOhm ? part.lowValueTemperatureCoefficientPpmPerK : part.temperatureCoefficientPpmPerK;
+}
+
+double driftFraction(Film film, double ohm, TemperatureRange range)
+{
+    constexpr double perMillion = 1e-6;
+    double coefficient = 0;
+    for (const ChipPart& part : chipParts(film))
+        coefficient = std::max(coefficient, temperatureCoefficientPpmPerK(part, ohm));
+    const double kelvin =
+        std::max(std::fabs(range.fromCelsius - referenceCelsius), std::fabs(range.toCelsius - referenceCelsius));
+    return coefficient * perMillion * kelvin;
 }
 
 } // namespace velkaro::rf

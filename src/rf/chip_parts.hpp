@@ -54,4 +54,19 @@ double ratedWattsAt(const ChipPart& part, double ambientCelsius);
 // The temperature coefficient that applies to a part of this value.
 double temperatureCoefficientPpmPerK(const ChipPart& part, double ohm);
 
+// The coefficients hold from the temperature the parts' values are given at.
+inline constexpr double referenceCelsius = 25;
+
+// The temperatures a pad works over, degrees C, from below to above.
+struct TemperatureRange {
+    double fromCelsius;
+    double toCelsius;
+};
+
+// The largest fraction by which a part of this film and value drifts from
+// its value at referenceCelsius anywhere in the range: its coefficient (the
+// largest of any size, as the part's size may not be known) times the
+// farther end's distance from referenceCelsius.
+double driftFraction(Film film, double ohm, TemperatureRange range);
+
 } // namespace velkaro::rf

@@ -64,7 +64,7 @@ double returnLossDb(Complex reflection)
     const double magnitude = std::abs(reflection);
     if (magnitude < matchedReflectionMagnitude)
         return open;
-    return -decibelsPerAmplitudeDecade * std::log10(magnitude) + 0.0;
+    return -decibelsPerAmplitudeDecade * decimalLogarithm(magnitude) + 0.0;
 }
 
 bool isFinite(Complex value) { return std::isfinite(value.real()) && std::isfinite(value.imag()); }
@@ -81,12 +81,12 @@ double transducerLossDb(Complex transmission)
 {
     const double gain = std::norm(transmission);
     if (gain >= std::numeric_limits<double>::min())
-        return -decibelsPerPowerDecade * std::log10(gain) + 0.0;
+        return -decibelsPerPowerDecade * decimalLogarithm(gain) + 0.0;
     // A square below the normal doubles has lost its digits: the modulus has not.
     const double magnitude = std::abs(transmission);
     if (magnitude == 0)
         return open;
-    return -decibelsPerAmplitudeDecade * std::log10(magnitude) + 0.0;
+    return -decibelsPerAmplitudeDecade * decimalLogarithm(magnitude) + 0.0;
 }
 
 } // namespace

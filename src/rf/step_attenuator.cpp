@@ -1,6 +1,7 @@
 #include "rf/step_attenuator.hpp"
 
 #include "rf/messages.hpp"
+#include "rf/pad_figures.hpp"
 
 #include <cmath>
 #include <string>
@@ -27,7 +28,7 @@ std::string sectionsCountText(std::size_t count)
 double returnLossDb(double reflection)
 {
     const double magnitude = std::fabs(reflection);
-    return magnitude < matchedReflection ? open : -20 * std::log10(magnitude);
+    return magnitude < matchedReflection ? open : -20 * decimalLogarithm(magnitude);
 }
 
 } // namespace
@@ -119,7 +120,7 @@ WaveMatrix stateWaves(const std::vector<SectionPaths>& paths, unsigned code)
 double cascadeLossDb(const WaveMatrix& waves)
 {
     const double transmission = std::fabs(waves.s21);
-    return transmission == 0 ? open : -20 * std::log10(transmission);
+    return transmission == 0 ? open : -20 * decimalLogarithm(transmission);
 }
 
 StateFigures stateFigures(

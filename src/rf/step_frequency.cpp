@@ -1,6 +1,7 @@
 #include "rf/step_frequency.hpp"
 
 #include "rf/messages.hpp"
+#include "rf/pad_figures.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -28,7 +29,7 @@ ComplexSParameters cascaded(const ComplexSParameters& first, const ComplexSParam
 double returnLossDb(Complex reflection)
 {
     const double magnitude = std::abs(reflection);
-    return magnitude < matchedReflectionMagnitude ? open : -20 * std::log10(magnitude);
+    return magnitude < matchedReflectionMagnitude ? open : -20 * decimalLogarithm(magnitude);
 }
 
 } // namespace
@@ -60,7 +61,7 @@ ResponsePoint StepResponseSolver::stateAt(
                                  : cascaded(waves, bypass);
     const double gain = std::norm(waves.s21);
     return {
-        frequencyHz, waves, gain > 0 ? -10 * std::log10(gain) : open, returnLossDb(waves.s11), returnLossDb(waves.s22)};
+        frequencyHz, waves, gain > 0 ? -10 * decimalLogarithm(gain) : open, returnLossDb(waves.s11), returnLossDb(waves.s22)};
 }
 
 ResponsePoint StepResponseSolver::stateAt(unsigned code, double frequencyHz) const

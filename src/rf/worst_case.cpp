@@ -17,14 +17,20 @@ Range magnitudeRange(const Extremes& reflection)
 
 Result<WorstCase> worstCase(PadType type, double ro1, double ro2, std::span<const double> ohms, double tolerance)
 {
+    std::vector<Range> ranges;
+    for (double ohm : ohms)
+        ranges.push_back({ohm * (1 - tolerance), ohm * (1 + tolerance)});
+    return worstCase(type, ro1, ro2, ranges);
+}
+
+Result<WorstCase> worstCase(PadType type, double ro1, double ro2, std::span<const Range> resistorOhms)
+{
     Extremes ri1, ri2, reflection1, reflection2, lossRatio;
-    std::vector<double> corner(ohms.size());
-    std::size_t corners = std::size_t{1} << ohms.size();
+    std::vector<double> corner(resistorOhms.size());
+    std::size_t corners = std::size_t{1} << resistorOhms.size();
     for (std::size_t which = 0; which < corners; ++which) {
-        for (std::size_t arm = 0; arm < ohms.size(); ++arm) {
-            double deviation = (which >> arm) & 1 ? tolerance : -tolerance;
-            corner[arm] = ohms[arm] * (1 + deviation);
-        }
+        for (std::size_t arm = 0; arm < resistorOhms.size(); ++arm)
+            corner[arm] = (which >> arm) & 1 ? resistorOhms[arm].high : resistorOhms[arm].low;
         Result<PadFigures> figures = padFigures(type, ro1, ro2, corner);
         if (!figures)
             return figures.error();
@@ -39,6 +45,21 @@ Result<WorstCase> worstCase(PadType type, double ro1, double ro2, std::span<cons
                      magnitudeRange(reflection1),
                      magnitudeRange(reflection2),
                      {lossRatio.low, lossRatio.high}};
+}
+
+Range armRange(const ArmBuild& arm, double tolerance, PartDrifts drifts)
+{
+    // Without drift, the arm's value within the tolerance exactly as the
+    // worst case over its values takes it.
+    if (drifts[0] == 0 && drifts[1] == 0)
+        return {arm.ohm() * (1 - tolerance), arm.ohm() * (1 + tolerance)};
+    auto at = [&](double sign) {
+        ArmBuild end = arm;
+        end.first = arm.first * (1 + sign * tolerance) * (1 + sign * drifts[0]);
+        end.second = arm.second * (1 + sign * tolerance) * (1 + sign * drifts[1]);
+        return end.ohm();
+    };
+    return {at(-1), at(+1)};
 }
 
 } // namespace velkaro::rf

@@ -27,11 +27,16 @@
 // A pad of n resistors has 2^n corners: at most 32. An arm built of two
 // parts in series or parallel with the same relative tolerance ranges over
 // exactly the arm's value times (1 +- tolerance), so its corners are those
-// of the arm.
+// of the arm. With drift, each part has a range of its own; a series or
+// parallel arm's value rises with each of its parts', so the arm ranges from
+// its parts all at their lowest to all at their highest, and its corners are
+// again those of the arm.
 
 #include "rf/pad_figures.hpp"
+#include "rf/standard_parts.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <span>
 
@@ -69,5 +74,16 @@ struct WorstCase {
 // `tolerance` is a fraction: 0.01 for 1 %. Nothing when a corner cannot be
 // analysed.
 Result<WorstCase> worstCase(PadType type, double ro1, double ro2, std::span<const double> ohms, double tolerance);
+
+// The same over each resistor's own range of values, ohm.
+Result<WorstCase> worstCase(PadType type, double ro1, double ro2, std::span<const Range> resistorOhms);
+
+// The largest fraction by which each part of an arm drifts with temperature:
+// the first part's, then the second's of a pair.
+using PartDrifts = std::array<double, 2>;
+
+// The values an arm takes when each part lies within `tolerance` of its
+// value and then drifts by up to its own drift either way.
+Range armRange(const ArmBuild& arm, double tolerance, PartDrifts drifts);
 
 } // namespace velkaro::rf

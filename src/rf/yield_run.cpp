@@ -98,16 +98,24 @@ private:
         std::size_t resistors = arms_.size();
         for (std::size_t i = 0; i < size; ++i)
             for (std::size_t r = 0; r < resistors; ++r)
-                batch.resistor[r][i] = drawArm(arms_[r], deviation);
+                batch.resistor[r][i] = drawArm(r, deviation);
     }
 
-    template <class Deviation>
-    double drawArm(const ArmBuild& arm, Deviation& deviation) const
+    template <class Deviation> double drawArm(std::size_t r, Deviation& deviation) const
     {
-        double first = arm.first * (1 + request_.tolerance * deviation());
+        const ArmBuild& arm = arms_[r];
+        // Without drift no further numbers are drawn, so such a run is the
+        // same as it always was.
+        auto drawPart = [&](double ohm, std::size_t part) {
+            double drawn = ohm * (1 + request_.tolerance * deviation());
+            if (!request_.drifts.empty())
+                drawn *= 1 + request_.drifts[r][part] * deviation();
+            return drawn;
+        };
+        double first = drawPart(arm.first, 0);
         if (arm.connection == Connection::Single)
             return first;
-        double second = arm.second * (1 + request_.tolerance * deviation());
+        double second = drawPart(arm.second, 1);
         return arm.connection == Connection::Series ? first + second : first * second / (first + second);
     }
 
@@ -421,15 +429,18 @@ void narrowDown(const BuildDrawer& drawer, const YieldRequest& request, unsigned
 
 Result<YieldResult> runYield(const YieldRequest& request)
 {
-    std::vector<double> nominal;
-    for (const ArmBuild& arm : request.arms)
-        nominal.push_back(arm.ohm());
-    Result<WorstCase> bounds = worstCase(request.type, request.ro1, request.ro2, nominal, request.tolerance);
+    std::vector<Range> ranges;
+    for (std::size_t r = 0; r < request.arms.size(); ++r)
+        ranges.push_back(
+            armRange(request.arms[r], request.tolerance, request.drifts.empty() ? PartDrifts{} : request.drifts[r]));
+    Result<WorstCase> bounds = worstCase(request.type, request.ro1, request.ro2, ranges);
     if (!bounds)
         return bounds.error();
     const std::array<Binning, figureCount> binnings = {Binning(bounds->reflection1), Binning(bounds->reflection2),
                                                        Binning(bounds->lossRatio)};
-    if (request.tolerance == 0)
+    const bool drifts = std::any_of(
+        request.drifts.begin(), request.drifts.end(), [](const PartDrifts& arm) { return arm[0] != 0 || arm[1] != 0; });
+    if (request.tolerance == 0 && !drifts)
         return everyBuildNominal(request, bounds->lossRatio.low, bounds->reflection1.low, bounds->reflection2.low);
     unsigned threads = request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
     BuildDrawer drawer(request);

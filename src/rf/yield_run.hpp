@@ -22,6 +22,7 @@
 #include "rf/pad.hpp"
 #include "rf/percentiles.hpp"
 #include "rf/standard_parts.hpp"
+#include "rf/worst_case.hpp"
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,9 @@ struct YieldRequest {
     std::optional<Acceptance> criteria;
     unsigned threads = 0; // 0: one per core
     std::uint64_t keptBuilds = defaultKeptBuilds;
+    // Each arm's parts' largest drift with temperature, drawn like the
+    // tolerance and on top of it; none when empty.
+    std::vector<PartDrifts> drifts;
 };
 
 // One figure's value at each of reportedPercentiles.

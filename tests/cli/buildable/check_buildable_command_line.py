@@ -214,6 +214,31 @@ class PartsThatSurvive(unittest.TestCase):
         self.assertIn("is two parts that share its", text)
 
 
+class PartsThatDrift(unittest.TestCase):
+    PAD = ["design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t", "--series", "E24",
+           "--tolerance", "1%", "--power", "30dBm"]
+
+    def test_the_worst_case_and_yield_widen_by_the_drift_and_the_ratings_take_the_hotter_end(self):
+        still = document(*self.PAD)["networks"][0]
+        drifting = document(*self.PAD, "--temperature", "-40:85", "--yield", "20000")["networks"][0]
+        self.assertEqual(drifting["worst_case"]["temperature_c"], {"from": -40, "to": 85})
+        self.assertNotIn("temperature_c", still["worst_case"])
+        # Judged in the worst case with the drift, the choice may differ: compare the widths.
+        width = lambda network: network["worst_case"]["loss_db"][1] - network["worst_case"]["loss_db"][0]
+        self.assertGreater(width(drifting), width(still) * 1.5)
+        low, high = drifting["worst_case"]["loss_db"]
+        percentiles = drifting["yield"]["percentiles"]["loss_db"]
+        self.assertTrue(low <= percentiles["1"] < percentiles["99"] <= high)
+        # A thick-film 2512 derated by half at 85 C rather than at 25 C.
+        ratings = {part["size"]: part["rating_w"] for r in drifting["resistors"] for part in r["parts"]}
+        if "2512" in ratings:
+            self.assertAlmostEqual(ratings["2512"], 0.5 * (155 - 85) / (155 - 70))
+        self.assertIn("sizes at 85 C", run(*self.PAD, "--temperature", "-40:85").stdout)
+        self.assertIn("sizes at 100 C", run(*self.PAD, "--ambient", "100", "--temperature", "-40:85").stdout)
+        self.assertIn("drifting by its thin film's coefficient from -40 to 85 C",
+                      run(*self.PAD, "--film", "thin", "--temperature", "-40:85").stdout)
+
+
 class BadInput(unittest.TestCase):
     CASES = [
         (["--power", "10 parsecs"], "--power"),
@@ -237,6 +262,10 @@ class BadInput(unittest.TestCase):
         (["--series", "E24", "--alternatives", "-1"], "--alternatives"),
         (["--power", "1W", "--ambient", "400"], "--ambient"),
         (["--power", "1W", "--film", "paper"], "--film"),
+        (["--temperature", "85:-40"], "--temperature"),
+        (["--temperature", "-60:85"], "--temperature"),
+        (["--temperature", "0:160"], "--temperature"),
+        (["--temperature", "40"], "--temperature"),
     ]
 
     def test_each_is_one_line_naming_the_option_and_status_2(self):
