@@ -25,8 +25,9 @@ constexpr Node port1Lower = 0, port1Upper = 1, port2Upper = 2, port2Lower = 3;
 
 constexpr int none = noResistor;
 
-// Each resistor on an arm of its own.
-constexpr ArmSums oneEach = {{{0, none}, {1, none}, {2, none}, {3, none}}};
+// Each resistor on an arm of its own: three of them, or four.
+constexpr ArmSums oneEachOfThree = {{{0, none}, {1, none}, {2, none}, {none, none}}};
+constexpr ArmSums oneEachOfFour = {{{0, none}, {1, none}, {2, none}, {3, none}}};
 
 PadDescription tPad()
 {
@@ -43,7 +44,7 @@ PadDescription tPad()
                         .placements = {{"Rt1", "series, port 1", port1, centre},
                                        {"Rt2", "series, port 2", centre, port2},
                                        {"Rt3", "shunt", centre, ground}},
-                        .closedFormArms = oneEach},
+                        .closedFormArms = oneEachOfThree},
             .turnedRound = std::nullopt};
 }
 
@@ -62,7 +63,7 @@ PadDescription piPad()
                         .placements = {{"Rp1", "shunt, port 1", port1, ground},
                                        {"Rp2", "shunt, port 2", port2, ground},
                                        {"Rp3", "series", port1, port2}},
-                        .closedFormArms = oneEach},
+                        .closedFormArms = oneEachOfThree},
             .turnedRound = std::nullopt};
 }
 
@@ -126,7 +127,7 @@ PadDescription bridgedTPad()
                                        {"Rb2", "arm, port 2", centre, port2},
                                        {"Rb3", "bridge", port1, port2},
                                        {"Rb4", "shunt", centre, ground}},
-                        .closedFormArms = oneEach},
+                        .closedFormArms = oneEachOfFour},
             .turnedRound = std::nullopt};
 }
 
