@@ -79,8 +79,11 @@ public:
 
     bool ok() const { return std::holds_alternative<T>(content_); }
     explicit operator bool() const { return ok(); }
-    const T& value() const { return std::get<T>(content_); }
-    T& value() { return std::get<T>(content_); }
+    const T& value() const& { return std::get<T>(content_); }
+    T& value() & { return std::get<T>(content_); }
+    // A temporary result gives its value away, so that `for (x : f().value())`
+    // does not run over a value that has gone with its result.
+    T value() && { return std::move(std::get<T>(content_)); }
     const T& operator*() const { return value(); }
     const T* operator->() const { return &value(); }
     const EngineError& error() const { return std::get<EngineError>(content_); }

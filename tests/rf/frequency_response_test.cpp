@@ -75,7 +75,8 @@ TEST_P(ModelledType, WithoutParasiticsIsTheIdealPadAtEveryFrequency)
     const DesignCase& row = GetParam();
     const Pad pad = designPad(row.type, row.ro1, row.ro2, row.lossDb).value();
     const SParameters ideal = scatteringParameters(pad, pad.ro1, pad.ro2).value();
-    for (const ResponsePoint& point : frequencyResponse(mountedAlike(pad, Parasitics{}), frequencies).value()) {
+    const std::vector<ResponsePoint> response = frequencyResponse(mountedAlike(pad, Parasitics{}), frequencies).value();
+    for (const ResponsePoint& point : response) {
         expectNear(point.s.s21, ideal.s21, "s21");
         expectNear(point.s.s22, ideal.s22, "s22");
     }
@@ -85,7 +86,8 @@ TEST_P(ModelledType, IsReciprocal)
 {
     const DesignCase& row = GetParam();
     const Pad pad = designPad(row.type, row.ro1, row.ro2, row.lossDb).value();
-    for (const ResponsePoint& point : frequencyResponse(mountedAlike(pad, rough), frequencies).value())
+    const std::vector<ResponsePoint> response = frequencyResponse(mountedAlike(pad, rough), frequencies).value();
+    for (const ResponsePoint& point : response)
         expectNear(point.s.s12, point.s.s21, "s12 against s21");
 }
 
