@@ -125,8 +125,8 @@ struct Figures {
     double peakMb; // the largest of the runs
 };
 
-Figures measure(const std::string& velkaro, const std::vector<std::string>& arguments, int runs,
-    Output output = Output::Pipe)
+Figures measure(
+    const std::string& velkaro, const std::vector<std::string>& arguments, int runs, Output output = Output::Pipe)
 {
     std::vector<double> wall, process;
     std::size_t bytes = 0;
@@ -174,8 +174,8 @@ void reportSweepOnEveryCore(const std::string& velkaro, int runs)
     }
     const double everyCoreMs = withThreads(0);
     char detail[160];
-    std::snprintf(detail, sizeof detail, "%.1f ms on one thread, %.1f ms on all %u cores", oneThreadMs, everyCoreMs,
-        cores);
+    std::snprintf(
+        detail, sizeof detail, "%.1f ms on one thread, %.1f ms on all %u cores", oneThreadMs, everyCoreMs, cores);
     report("  every core: speed-up over one thread", oneThreadMs / everyCoreMs, "times", ">= 4",
         oneThreadMs / everyCoreMs >= allCoresTargetSpeedUp, detail);
 }
@@ -213,8 +213,8 @@ int main(int argc, char** argv)
         for (const char* format : {"json", "csv"}) {
             // 0.001 to 100 dB in steps of 0.001: 100,000 losses, one T pad each.
             const Figures sweep = measure(velkaro,
-                {"design", "--ro1", "50", "--ro2", "50", "--loss", "0.001:100:0.001", "--type", "t", "--format",
-                    format, "--threads", "1"},
+                {"design", "--ro1", "50", "--ro2", "50", "--loss", "0.001:100:0.001", "--type", "t", "--format", format,
+                    "--threads", "1"},
                 runs);
             const double perSecond = sweepLosses / (sweep.processMs / 1e3);
             std::snprintf(detail, sizeof detail, "%.1f ms process, fastest run %.0f designs/s, %.1f MB",
@@ -233,15 +233,14 @@ int main(int argc, char** argv)
 
         // Pads at frequency: wall-clock, start to the last byte.
         const Figures response = measure(velkaro,
-                                         {"design", "--ro1", "50", "--ro2", "50", "--loss", "20", "--type",
-                                          "t,pi,bridged-t", "--chip", "0603", "--frequencies", "1MHz:20GHz:10001",
-                                          "--sweep", "log", "--format", "json"},
-                                         runs);
+            {"design", "--ro1", "50", "--ro2", "50", "--loss", "20", "--type", "t,pi,bridged-t", "--chip", "0603",
+                "--frequencies", "1MHz:20GHz:10001", "--sweep", "log", "--format", "json"},
+            runs);
         std::snprintf(detail, sizeof detail, "%.1f ms process, %.1f MB", response.processMs, response.bytes / 1e6);
         report("T, Pi, bridged T at 10,001 frequencies, JSON", response.wallMs, "ms", "< 50 ms",
-               response.wallMs < responseTargetMs, detail);
-        const Figures upTo = measure(
-            velkaro, {"design", "--ro1", "50", "--ro2", "50", "--loss", "20", "--type", "all", "--up-to", "6GHz"}, runs);
+            response.wallMs < responseTargetMs, detail);
+        const Figures upTo = measure(velkaro,
+            {"design", "--ro1", "50", "--ro2", "50", "--loss", "20", "--type", "all", "--up-to", "6GHz"}, runs);
         std::snprintf(detail, sizeof detail, "%.1f ms process, %zu bytes", upTo.processMs, upTo.bytes);
         report("--up-to 6GHz for --type all", upTo.wallMs, "ms", "< 50 ms", upTo.wallMs < responseTargetMs, detail);
     } catch (const BenchFailure& failure) {

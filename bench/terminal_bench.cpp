@@ -71,10 +71,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-double milliseconds(Clock::duration length)
-{
-    return std::chrono::duration<double, std::milli>(length).count();
-}
+double milliseconds(Clock::duration length) { return std::chrono::duration<double, std::milli>(length).count(); }
 
 // A fresh, empty working directory for one run, so that no padro.dat of an
 // earlier run (or of the user) changes what the program shows.
@@ -109,7 +106,7 @@ struct Answer {
 };
 
 struct CpuUse {
-    long long ticks = 0;                   // utime + stime, in clock ticks
+    long long ticks = 0;                  // utime + stime, in clock ticks
     std::optional<long long> nanoseconds; // run time from schedstat, where the kernel keeps it
     long long contextSwitches = 0;
 };
@@ -169,9 +166,8 @@ public:
         for (;;) {
             const auto now = Clock::now();
             if (now >= deadline)
-                throw BenchFailure("no complete answer within " + std::to_string(answerTimeout.count()) +
-                                   " s; got " + std::to_string(answer.output.size()) + " bytes: " +
-                                   printable(answer.output));
+                throw BenchFailure("no complete answer within " + std::to_string(answerTimeout.count()) + " s; got " +
+                    std::to_string(answer.output.size()) + " bytes: " + printable(answer.output));
             const auto wait = std::min<Clock::duration>(settings_.quiet, deadline - now);
             pollfd watched{master_, POLLIN, 0};
             const int ready =
@@ -340,8 +336,8 @@ private:
 // computed values have all been written.
 bool mainScreenComplete(const std::string& output)
 {
-    for (const char* piece : {"attenuator design", "Synthesis", "Analysis", "Rt1", "Rt3", "Rp3", "ohm", "info",
-                              "exit", "ZARVO"})
+    for (const char* piece :
+        {"attenuator design", "Synthesis", "Analysis", "Rt1", "Rt3", "Rp3", "ohm", "info", "exit", "ZARVO"})
         if (output.find(piece) == std::string::npos)
             return false;
     return true;
@@ -351,7 +347,7 @@ std::function<bool(const std::string&)> contains(std::vector<std::string> pieces
 {
     return [pieces = std::move(pieces)](const std::string& output) {
         return std::all_of(pieces.begin(), pieces.end(),
-                           [&](const std::string& piece) { return output.find(piece) != std::string::npos; });
+            [&](const std::string& piece) { return output.find(piece) != std::string::npos; });
     };
 }
 
@@ -379,10 +375,7 @@ double highest(const std::vector<double>& values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-const char* verdict(bool met)
-{
-    return met ? "PASS" : "MISS  <<<<<<<<";
-}
+const char* verdict(bool met) { return met ? "PASS" : "MISS  <<<<<<<<"; }
 
 constexpr int benchFailedStatus = 1;
 constexpr int targetMissedStatus = 2;
@@ -390,14 +383,14 @@ constexpr int targetMissedStatus = 2;
 int misses = 0;
 
 void report(const char* what, double figure, const char* unit, const std::string& target, bool met,
-            const std::string& detail = {})
+    const std::string& detail = {})
 {
     if (!met)
         ++misses;
     // Bytes are whole; times and shares get the decimals that tell them apart.
     const int decimals = std::string_view(unit) == "B" ? 0 : 3;
-    std::printf("  %-44s %10.*f %-3s  target %-10s %s%s\n", what, decimals, figure, unit, target.c_str(),
-                verdict(met), detail.empty() ? "" : ("   " + detail).c_str());
+    std::printf("  %-44s %10.*f %-3s  target %-10s %s%s\n", what, decimals, figure, unit, target.c_str(), verdict(met),
+        detail.empty() ? "" : ("   " + detail).c_str());
 }
 
 std::string spread(const std::vector<double>& values, const char* format)
@@ -495,7 +488,8 @@ Settings parseArguments(int argc, char** argv)
         else if (argument.starts_with("-"))
             throw BenchFailure("unknown option " + std::string(argument));
         else
-            settings.velkaro = std::filesystem::weakly_canonical(std::filesystem::absolute(std::string(argument))).string();
+            settings.velkaro =
+                std::filesystem::weakly_canonical(std::filesystem::absolute(std::string(argument))).string();
     }
     if (settings.velkaro.empty())
         throw BenchFailure("usage: velkaro_bench [--runs N] [--idle SECONDS] [--quiet MS] VELKARO");
@@ -522,11 +516,11 @@ int runBench(const Settings& settings)
     std::printf("  program      %s\n", settings.velkaro.c_str());
     std::printf("  processor    %s\n", processorName().c_str());
     std::printf("  cores        %ld online (%u hardware threads)\n", ::sysconf(_SC_NPROCESSORS_ONLN),
-                std::thread::hardware_concurrency());
+        std::thread::hardware_concurrency());
     std::printf("  terminal     pseudo-terminal, TERM=xterm-256color, 80x30\n");
     std::printf("  runs         %d; figures are medians, (lowest-highest) beside them\n", settings.runs);
     std::printf("  end of output: %lld ms without a byte; that quiet time is not counted\n\n",
-                static_cast<long long>(settings.quiet.count()));
+        static_cast<long long>(settings.quiet.count()));
     std::fflush(stdout);
 
     std::vector<Series> series(timedCount);
@@ -538,8 +532,8 @@ int runBench(const Settings& settings)
         const Series& s = series[startUp];
         const double figure = median(s.milliseconds);
         report("start to first complete main screen", figure, "ms", "< 20 ms", figure < 20.0,
-               spread(s.milliseconds, "(%.3f-%.3f ms)") + ", " + std::to_string(static_cast<long>(median(s.bytes))) +
-                   " bytes");
+            spread(s.milliseconds, "(%.3f-%.3f ms)") + ", " + std::to_string(static_cast<long>(median(s.bytes))) +
+                " bytes");
     }
 
     struct KeyRow {
@@ -558,7 +552,7 @@ int runBench(const Settings& settings)
         // Only a pause tells a lone Esc from the start of a key's escape
         // sequence; that pause is the terminal's, not the program's.
         {leaveInfoEscape, "Esc leaving the info pages (rebuild)", std::nullopt, false,
-         "a lone Esc waits out ncurses' escape delay (25 ms)"},
+            "a lone Esc waits out ncurses' escape delay (25 ms)"},
     };
     std::printf("\nKey to finished output\n");
     for (const KeyRow& row : rows) {
@@ -587,8 +581,8 @@ int runBench(const Settings& settings)
     }
     std::fflush(stdout);
 
-    std::printf("\nProcessor time while idle, %lld s in each state\n",
-                static_cast<long long>(settings.idle.count() / 1000));
+    std::printf(
+        "\nProcessor time while idle, %lld s in each state\n", static_cast<long long>(settings.idle.count() / 1000));
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     const double idleSeconds = std::chrono::duration<double>(settings.idle).count();
     for (const IdleState& state : oneIdleRun(settings)) {
@@ -603,7 +597,7 @@ int runBench(const Settings& settings)
         const double percent = seconds / idleSeconds * 100.0;
         char detail[160];
         std::snprintf(detail, sizeof detail, "%lld ticks, %.3f ms run, %lld wake-ups, %zu bytes out", ticks,
-                      seconds * 1000.0, after.contextSwitches - before.contextSwitches, state.figures.bytes);
+            seconds * 1000.0, after.contextSwitches - before.contextSwitches, state.figures.bytes);
         // 0.0 % as printed to one decimal, and not a single clock tick.
         const bool met = ticks == 0 && percent < 0.05;
         report(("idle " + std::string(state.name)).c_str(), percent, "%", "0.0 %", met, detail);

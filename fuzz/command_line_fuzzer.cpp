@@ -84,7 +84,8 @@ bool asksForMuchWork(const std::vector<std::string>& words)
 {
     for (const std::string& text : valuesOf(words, "--loss")) {
         const auto losses = cli::readLosses(text);
-        if (const auto* request = std::get_if<cli::LossRequest>(&losses); request && request->lossesDb.size() > mostLosses)
+        if (const auto* request = std::get_if<cli::LossRequest>(&losses);
+            request && request->lossesDb.size() > mostLosses)
             return true;
     }
     for (const std::string& text : valuesOf(words, "--yield")) {
@@ -110,7 +111,8 @@ bool contains(const std::vector<std::string>& words, std::string_view word)
 bool mayAskForHelp(const std::vector<std::string>& words)
 {
     return std::any_of(words.begin(), words.end(), [](const std::string& word) {
-        return word == "--help" || (word.starts_with("-") && !word.starts_with("--") && word.find('h') != std::string::npos);
+        return word == "--help" ||
+            (word.starts_with("-") && !word.starts_with("--") && word.find('h') != std::string::npos);
     });
 }
 

@@ -23,10 +23,7 @@ class CountingFileSystem : public FileSystem {
 public:
     explicit CountingFileSystem(std::string content) : content_(std::move(content)) {}
 
-    std::unique_ptr<InputFile> openForReading(const std::string&) override
-    {
-        return std::make_unique<Input>(*this);
-    }
+    std::unique_ptr<InputFile> openForReading(const std::string&) override { return std::make_unique<Input>(*this); }
     std::unique_ptr<OutputFile> createForWriting(const std::string&) override
     {
         throw Fault(FaultKind::PermissionDenied);

@@ -42,8 +42,8 @@ inline void halveDigits(Expansion& x)
     }
     x.integer = all.substr(0, x.integer.size());
     x.fraction = all.substr(x.integer.size());
-    x.integer.erase(0, x.integer.find_first_not_of('0') == std::string::npos ? x.integer.size()
-                                                                           : x.integer.find_first_not_of('0'));
+    x.integer.erase(
+        0, x.integer.find_first_not_of('0') == std::string::npos ? x.integer.size() : x.integer.find_first_not_of('0'));
     const std::size_t last = x.fraction.find_last_not_of('0');
     x.fraction.erase(last == std::string::npos ? 0 : last + 1);
 }

@@ -24,17 +24,14 @@ namespace {
 
 const char* const prompts[] = {"  Ro1 / ohm : ", "  L / dB : ", "Rt1 / ohm :   ", ""};
 
-bool sameFloat(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void checkCursor(const Screen& screen)
 {
     FUZZ_CHECK(screen.cursorRow() >= 1 && screen.cursorRow() <= Screen::rows);
     FUZZ_CHECK(screen.cursorColumn() >= 1 && screen.cursorColumn() <= Screen::columns);
     FUZZ_CHECK(screen.cursorRow() == Screen::rows ||
-               (screen.cursorRow() >= screen.windowTop() && screen.cursorRow() <= screen.windowBottom()));
+        (screen.cursorRow() >= screen.windowTop() && screen.cursorRow() <= screen.windowBottom()));
 }
 
 struct Model {
@@ -61,7 +58,7 @@ Model expectedOutcome(const std::vector<KeyString>& keys)
         } else if (key == keys::escape) {
             model.line.clear();
         } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
-                   model.line.size() < ConsoleServices::longestEntryLine) {
+            model.line.size() < ConsoleServices::longestEntryLine) {
             model.line += key;
         }
     }

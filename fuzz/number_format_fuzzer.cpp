@@ -84,7 +84,7 @@ void checkGeneralFormat(float value)
 
     // Read back, it is the 7-digit value to the nearest float, never too large.
     const std::string reference = (value < 0 ? "-" : "") + expected.digits.substr(0, 1) + "." +
-                                  expected.digits.substr(1) + "e" + std::to_string(expected.exponent);
+        expected.digits.substr(1) + "e" + std::to_string(expected.exponent);
     const float referenceValue = std::strtof(reference.c_str(), nullptr);
     const ScannedNumber scanned = scanLeadingNumber(text);
     FUZZ_CHECK(scanned.length == text.size());

@@ -21,7 +21,7 @@ namespace {
 bool sameScan(const ScannedNumber& a, const ScannedNumber& b)
 {
     return a.length == b.length && a.tooLarge == b.tooLarge && std::signbit(a.value) == std::signbit(b.value) &&
-           a.value == b.value;
+        a.value == b.value;
 }
 
 // What a correctly rounded reading of the number's own characters gives.

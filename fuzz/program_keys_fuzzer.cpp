@@ -38,10 +38,7 @@ void checkPrinted(const std::string& bytes)
     }
 }
 
-bool sameFloat(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 } // namespace
 
@@ -55,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         headless.files.files[stateFileName] = "50,50,10,0,100,50,80.5,.5,1.234568E+07,-3,\"\",\"\",\"\",\"\"\r\n";
     for (std::size_t i = 1; i < size; ++i) {
         if ((data[i] == 0 || data[i] == 255) && i + 1 < size) {
-            const KeyString key = data[i] == 0 ? extendedKey(data[i + 1]) : KeyString(1, static_cast<char>(data[i + 1]));
+            const KeyString key =
+                data[i] == 0 ? extendedKey(data[i + 1]) : KeyString(1, static_cast<char>(data[i + 1]));
             if (data[i] == 0)
                 headless.terminal.type(key);
             else
@@ -86,9 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Session reloaded(again.console);
         loadStateFile(reloaded);
         const float DesignValues::*items[] = {&DesignValues::Ro1, &DesignValues::Ro2, &DesignValues::L,
-                                              &DesignValues::spareValue, &DesignValues::Rt1, &DesignValues::Rt2,
-                                              &DesignValues::Rt3, &DesignValues::Rp1, &DesignValues::Rp2,
-                                              &DesignValues::Rp3};
+            &DesignValues::spareValue, &DesignValues::Rt1, &DesignValues::Rt2, &DesignValues::Rt3, &DesignValues::Rp1,
+            &DesignValues::Rp2, &DesignValues::Rp3};
         for (const auto item : items) {
             const float held = session.design.*item;
             FUZZ_CHECK(sameFloat(reloaded.design.*item, scanLeadingNumber(formatGeneralNumber(held)).value));

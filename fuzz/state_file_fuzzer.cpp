@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const DesignValues& design = session.design;
     for (float value : {design.Ro1, design.Ro2, design.L, design.spareValue, design.Rt1, design.Rt2, design.Rt3,
-                        design.Rp1, design.Rp2, design.Rp3})
+             design.Rp1, design.Rp2, design.Rp3})
         FUZZ_CHECK(std::isfinite(value));
     for (const std::string& text : design.spareTexts) {
         FUZZ_CHECK(text.size() <= DataFiles::longestText);

@@ -108,8 +108,7 @@ int main(int argc, char** argv)
         return run(commandLine.printerTarget.value_or(velkaro::defaultPrinterTarget));
     } catch (const velkaro::TerminalUnavailable& error) {
         const char* type = std::getenv("TERM");
-        std::cerr << "velkaro: cannot use the terminal (TERM=" << (type ? type : "") << "): " << error.what()
-                  << "\n";
+        std::cerr << "velkaro: cannot use the terminal (TERM=" << (type ? type : "") << "): " << error.what() << "\n";
         return usageError;
     } catch (const velkaro::LeaveRequested& leave) {
         leaveSignal = leave.signalNumber;

@@ -60,7 +60,8 @@ public:
           exports_(files),
           files_(files)
     {
-        command_.add_option("type")->description("t, pi, h, o, bridged-t or l")
+        command_.add_option("type")
+            ->description("t, pi, h, o, bridged-t or l")
             ->required()
             ->type_name("TYPE")
             ->check(readingInto(type_, readType, ""));
@@ -96,8 +97,8 @@ public:
         }
         const double ro1 = terminations_.ro1, ro2 = terminations_.ro2;
         RunObservers observers(exports_.wanted() ? &exports_ : nullptr, sections_, files_);
-        Run run({"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_, observers.orNull(),
-            out);
+        Run run(
+            {"analyse", ro1, ro2, rf::minimumLossDb(ro1, ro2).value()}, format_, sections_, observers.orNull(), out);
         run.add(type_, rf::makePad(type_, ro1, ro2, ohmsInOrder()), std::nullopt);
         return run.finish();
     }

@@ -25,7 +25,6 @@ bool optionGiven(const CLI::App& command, const std::string& name);
 // the film is an option of its own).
 Reading<rf::ChipPart> readChipSize(std::string_view word);
 
-
 // `--parasitics`: any of L=, C=, Cg=, Lg=, comma-separated, each a value of
 // 0 or more with its unit (H, mH, uH, nH, pH; F, uF, nF, pF, fF).
 Reading<rf::ParasiticOverrides> readParasitics(std::string_view text);

@@ -252,8 +252,8 @@ public:
         const PadAsBuilt built = padAsBuilt(network);
         const bool standardValues = chosenValues(network) != nullptr;
         const rf::SizesByPower powerSizes = sizesByPower(network);
-        rf::MountingRequest request{options_.chip ? std::optional<std::string>(options_.chip->size) : std::nullopt,
-            film(), options_.overrides};
+        rf::MountingRequest request{
+            options_.chip ? std::optional<std::string>(options_.chip->size) : std::nullopt, film(), options_.overrides};
         std::optional<UpToAdvice> upTo;
         if (options_.upToHz) {
             rf::Result<UpToAdvice> advice = adviseSize(built, powerSizes);
@@ -380,8 +380,8 @@ private:
         if (!modelled.response.empty())
             figures.network.push_back({"response", "", responseFields(modelled.response)});
 
-        figures.text.push_back(Words{"as " + std::string(rf::filmName(film())) + " film chip parts, " +
-            modelled.sizes + (options_.overrides.any() ? ", parasitics as given" : "")});
+        figures.text.push_back(Words{"as " + std::string(rf::filmName(film())) + " film chip parts, " + modelled.sizes +
+            (options_.overrides.any() ? ", parasitics as given" : "")});
         if (!modelled.response.empty()) {
             Table table{{{"frequency", "loss", "return loss 1", "return loss 2"}}};
             for (std::size_t i : shownPoints(modelled.response.size())) {
@@ -467,8 +467,7 @@ private:
                 throw CLI::ValidationError(
                     "--frequencies", "requires --touchstone or a chip model: --chip, --parasitics or --up-to");
             if (optionGiven(command, "--film") && !optionGiven(command, "--power"))
-                throw CLI::ValidationError(
-                    "--film", "needs --power or a chip model: --chip, --parasitics or --up-to");
+                throw CLI::ValidationError("--film", "needs --power or a chip model: --chip, --parasitics or --up-to");
             for (const char* alone : {"--usable", "--sweep", "--response", "--plot"})
                 if (optionGiven(command, alone))
                     throw CLI::ValidationError(alone, "needs a chip model: --chip, --parasitics or --up-to");

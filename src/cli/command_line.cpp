@@ -20,27 +20,26 @@ namespace {
 
 constexpr int writeFailed = 1;
 
-constexpr const char* usage =
-    "Usage: velkaro [--printer PATH]\n"
-    "       velkaro design --ro1 OHM --ro2 OHM --loss DB [--type TYPES] [--format FORMAT]\n"
-    "       velkaro analyse TYPE R... --ro1 OHM --ro2 OHM [--format FORMAT]\n"
-    "       velkaro --help | --version\n"
-    "\n"
-    "Designs resistive attenuators on a full-screen terminal of at least\n"
-    "80 by 30 characters. The design is kept in padro.dat in the current\n"
-    "directory.\n"
-    "\n"
-    "The subcommands design and analyse do the same on the command line, in\n"
-    "double precision and for more types of pad, for people and for scripts;\n"
-    "velkaro design --help and velkaro analyse --help describe them.\n"
-    "\n"
-    "Options:\n"
-    "  --printer PATH   where printed reports go: a file, appended to, or a\n"
-    "                   character device such as a line printer\n"
-    "                   (default: padro.prn in the current directory)\n"
-    "  -h, --help       show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "  --               ends the options\n";
+constexpr const char* usage = "Usage: velkaro [--printer PATH]\n"
+                              "       velkaro design --ro1 OHM --ro2 OHM --loss DB [--type TYPES] [--format FORMAT]\n"
+                              "       velkaro analyse TYPE R... --ro1 OHM --ro2 OHM [--format FORMAT]\n"
+                              "       velkaro --help | --version\n"
+                              "\n"
+                              "Designs resistive attenuators on a full-screen terminal of at least\n"
+                              "80 by 30 characters. The design is kept in padro.dat in the current\n"
+                              "directory.\n"
+                              "\n"
+                              "The subcommands design and analyse do the same on the command line, in\n"
+                              "double precision and for more types of pad, for people and for scripts;\n"
+                              "velkaro design --help and velkaro analyse --help describe them.\n"
+                              "\n"
+                              "Options:\n"
+                              "  --printer PATH   where printed reports go: a file, appended to, or a\n"
+                              "                   character device such as a line printer\n"
+                              "                   (default: padro.prn in the current directory)\n"
+                              "  -h, --help       show this help and exit\n"
+                              "  --version        show the version and exit\n"
+                              "  --               ends the options\n";
 
 // Writes a text that the user asked for on standard output; a failure to
 // write it is an error, as for any other output.
@@ -245,8 +244,8 @@ std::vector<std::string> withUnitsJoined(const std::vector<std::string>& argumen
     for (; i < arguments.size() && arguments[i] != "--"; ++i) {
         words.push_back(arguments[i]);
         const std::vector<std::string> units = unitsOf(arguments[i]);
-        const bool unitApart = i + 2 < arguments.size() &&
-            std::find(units.begin(), units.end(), arguments[i + 2]) != units.end();
+        const bool unitApart =
+            i + 2 < arguments.size() && std::find(units.begin(), units.end(), arguments[i + 2]) != units.end();
         if (unitApart) {
             words.push_back(arguments[i + 1] + " " + arguments[i + 2]);
             i += 2;

@@ -26,7 +26,7 @@ Reading<unsigned> readThreadCount(std::string_view word)
     const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), threads);
     if (status != std::errc() || end != word.data() + word.size() || threads < 1 || threads > mostThreads)
         return "\"" + std::string(word) + "\" is not a number of threads (a whole number from 1 to " +
-               std::to_string(mostThreads) + ")";
+            std::to_string(mostThreads) + ")";
     return threads;
 }
 
@@ -34,11 +34,13 @@ Reading<unsigned> readThreadCount(std::string_view word)
 
 void addTerminationOptions(CLI::App& command, Terminations& terminations)
 {
-    command.add_option("--ro1")->description("termination at port 1 (the source side), ohm")
+    command.add_option("--ro1")
+        ->description("termination at port 1 (the source side), ohm")
         ->required()
         ->type_name("OHM")
         ->check(readingInto(terminations.ro1, readTermination, ""));
-    command.add_option("--ro2")->description("termination at port 2 (the load side), ohm")
+    command.add_option("--ro2")
+        ->description("termination at port 2 (the load side), ohm")
         ->required()
         ->type_name("OHM")
         ->check(readingInto(terminations.ro2, readTermination, ""));
@@ -46,7 +48,8 @@ void addTerminationOptions(CLI::App& command, Terminations& terminations)
 
 void addFormatOption(CLI::App& command, Format& format)
 {
-    command.add_option("--format")->description("text for people (the default), json or csv for programs")
+    command.add_option("--format")
+        ->description("text for people (the default), json or csv for programs")
         ->type_name("text|json|csv")
         ->check(readingInto(format, readFormat, ""));
 }

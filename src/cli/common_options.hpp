@@ -25,8 +25,7 @@ void addThreadsOption(CLI::App& command, unsigned& threads, const std::string& w
 
 // A CLI11 check that reads the word with `reader` into `target`, or refuses
 // it with the reader's message.
-template <class T, class Reader>
-CLI::Validator readingInto(T& target, Reader reader, std::string description)
+template <class T, class Reader> CLI::Validator readingInto(T& target, Reader reader, std::string description)
 {
     return CLI::Validator(
         [&target, reader](std::string& word) -> std::string {

@@ -146,7 +146,6 @@ public:
         sink_.write(out);
     }
 
-
     void networkRendered(std::string_view text) override { sink_.write(text); }
     void networksRendered(std::string_view texts) override { sink_.writeThrough(texts); }
 

@@ -51,7 +51,12 @@ class PadsOfEachType {
 public:
     // `lPadDone`: the L pad came with an earlier loss of the sweep.
     PadsOfEachType(std::vector<rf::PadType> types, double ro1, double ro2, double lmin, bool lPadDone)
-        : types_(std::move(types)), pads_(types_.size()), ro1_(ro1), ro2_(ro2), lmin_(lmin), lPadDone_(lPadDone)
+        : types_(std::move(types)),
+          pads_(types_.size()),
+          ro1_(ro1),
+          ro2_(ro2),
+          lmin_(lmin),
+          lPadDone_(lPadDone)
     {
     }
 

@@ -201,7 +201,8 @@ void Exports::addOptions(CLI::App& command)
             ->type_name("FILE")
             ->group(group);
     command.add_option("--frequencies")
-        ->description(std::string("frequencies of the Touchstone file and of the response with a chip model: FROM:TO:COUNT or one frequency, in Hz, "
+        ->description(std::string("frequencies of the Touchstone file and of the response with a chip model: "
+                                  "FROM:TO:COUNT or one frequency, in Hz, "
                                   "kHz, MHz or GHz (default ") +
             std::string(exports::defaultFrequencies) + ")")
         ->type_name("LIST")

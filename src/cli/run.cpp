@@ -95,10 +95,7 @@ bool Run::blocksMayRunAtOnce() const
     return true;
 }
 
-std::size_t Run::lossesPerBlock() const
-{
-    return sections_.empty() ? bareLossesPerBlock : workedOutLossesPerBlock;
-}
+std::size_t Run::lossesPerBlock() const { return sections_.empty() ? bareLossesPerBlock : workedOutLossesPerBlock; }
 
 void Run::add(SweepBlock&& block)
 {

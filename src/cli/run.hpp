@@ -101,7 +101,7 @@ private:
     std::unique_ptr<Printer> printer_;
     std::size_t errorCount_ = 0;
     std::vector<std::string> errors_; // kept only when the output lists them
-    FailureMessages messages_; // what standard error says of them
+    FailureMessages messages_;        // what standard error says of them
     NetworkReport report_;
 };
 

@@ -193,7 +193,8 @@ public:
         figures.text.push_back(Words{"cost ", Number{chosen.cost}, chosen.meetsTargets ? ": meets " : ": misses ",
             "the targets ", targets().text, judgedOn()});
         if (!choice->provedBest)
-            figures.text.push_back(Words{"the search stopped at its limit: the best build it found, not proved the best"});
+            figures.text.push_back(
+                Words{"the search stopped at its limit: the best build it found, not proved the best"});
         if (!choice->alternatives.empty())
             figures.text.push_back(alternativesTable(*choice));
         figures.chosen = ChosenValues{std::move(choice.value().chosen), description()};

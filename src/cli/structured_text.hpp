@@ -77,8 +77,7 @@ public:
     }
     // A field whose value is an object: `writeFields` is given that
     // object's JsonObject and writes its fields, braces and all around them.
-    template <typename WriteFields>
-    void object(std::string_view name, WriteFields writeFields)
+    template <typename WriteFields> void object(std::string_view name, WriteFields writeFields)
     {
         key(name);
         out_.append('{');

@@ -104,8 +104,8 @@ private:
 
 } // namespace
 
-void inBlocksOnThreads(std::size_t items, std::size_t blockSize, unsigned threads, const MakeBlock& make,
-    const TakeBlock& take)
+void inBlocksOnThreads(
+    std::size_t items, std::size_t blockSize, unsigned threads, const MakeBlock& make, const TakeBlock& take)
 {
     const std::size_t blocks = (items + blockSize - 1) / blockSize;
     BlocksInHand inHand(blocks, 2 * static_cast<std::size_t>(std::max(1u, threads)));

@@ -36,7 +36,9 @@ public:
     };
 
     SweepBlock(const Sections& sections, const Printer& printer, bool keepReports)
-        : sections_(&sections), printer_(&printer), keepReports_(keepReports)
+        : sections_(&sections),
+          printer_(&printer),
+          keepReports_(keepReports)
     {
     }
 
@@ -64,7 +66,7 @@ unsigned threadsToUse(unsigned asked);
 // `make` throws is thrown here, once the threads have stopped.
 using MakeBlock = std::function<SweepBlock(std::size_t first, std::size_t count)>;
 using TakeBlock = std::function<void(SweepBlock&& block)>;
-void inBlocksOnThreads(std::size_t items, std::size_t blockSize, unsigned threads, const MakeBlock& make,
-    const TakeBlock& take);
+void inBlocksOnThreads(
+    std::size_t items, std::size_t blockSize, unsigned threads, const MakeBlock& make, const TakeBlock& take);
 
 } // namespace velkaro::cli

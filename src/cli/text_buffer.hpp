@@ -11,10 +11,7 @@ namespace velkaro::cli {
 
 class TextBuffer {
 public:
-    void append(std::string_view text)
-    {
-        std::memcpy(grow(text.size()), text.data(), text.size());
-    }
+    void append(std::string_view text) { std::memcpy(grow(text.size()), text.data(), text.size()); }
     void append(char c) { *grow(1) = c; }
 
     // Room for `count` characters at the end, to be written and then ended by `endAt`.

@@ -77,7 +77,7 @@ public:
     void begin(const RunHeader& header) override
     {
         std::string out = "Ro1 = " + withPrefix(header.ro1, "ohm") + ", Ro2 = " + withPrefix(header.ro2, "ohm") +
-                          ", Lmin = " + plain(header.minimumLossDb, "dB") + "\n";
+            ", Lmin = " + plain(header.minimumLossDb, "dB") + "\n";
         sink_.write(out);
     }
 
@@ -129,9 +129,9 @@ private:
         out += alignedTable({
             {"", "resistance", "reflection", "return loss", "VSWR"},
             {"port 1", withPrefix(analysis.port1.resistance, "ohm"), plain(analysis.port1.reflection),
-             returnLossText(analysis.port1), plain(analysis.port1.vswr)},
+                returnLossText(analysis.port1), plain(analysis.port1.vswr)},
             {"port 2", withPrefix(analysis.port2.resistance, "ohm"), plain(analysis.port2.reflection),
-             returnLossText(analysis.port2), plain(analysis.port2.vswr)},
+                returnLossText(analysis.port2), plain(analysis.port2.vswr)},
         });
     }
 

@@ -9,8 +9,8 @@ namespace velkaro::cli {
 
 namespace {
 
-constexpr rf::PadType everyType[] = {rf::PadType::T, rf::PadType::Pi, rf::PadType::H,
-                                     rf::PadType::O, rf::PadType::BridgedT, rf::PadType::L};
+constexpr rf::PadType everyType[] = {
+    rf::PadType::T, rf::PadType::Pi, rf::PadType::H, rf::PadType::O, rf::PadType::BridgedT, rf::PadType::L};
 
 std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
 

@@ -16,8 +16,7 @@
 namespace velkaro::cli {
 
 // Either the value or why there is none ("\"abc\" is not a number").
-template <class T>
-using Reading = std::variant<T, std::string>;
+template <class T> using Reading = std::variant<T, std::string>;
 
 // A finite decimal number, with an optional sign: "50", "-3", "1e-3", "+2.5";
 // spaces around it are let be. One too small to tell from 0 ("1e-400") is

@@ -21,15 +21,15 @@ std::string twoDigits(int value)
     return text;
 }
 
-bool isTypable(const KeyString& key)
-{
-    return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32;
-}
+bool isTypable(const KeyString& key) { return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32; }
 
 } // namespace
 
 ConsoleServices::ConsoleServices(ConsoleEdges edges)
-    : terminal_(edges.terminal), clock_(edges.clock), printer_(edges.printerPort), files_(edges.fileSystem)
+    : terminal_(edges.terminal),
+      clock_(edges.clock),
+      printer_(edges.printerPort),
+      files_(edges.fileSystem)
 {
 }
 
@@ -44,8 +44,8 @@ void ConsoleServices::writeAt(int row, int column, std::string_view text)
     writeText(text);
 }
 
-void ConsoleServices::writeNumbersAt(int row, int column, std::string_view numberTemplate,
-                                     std::initializer_list<float> values)
+void ConsoleServices::writeNumbersAt(
+    int row, int column, std::string_view numberTemplate, std::initializer_list<float> values)
 {
     moveCursor(row, column);
     writeNumbers(numberTemplate, values);
@@ -56,10 +56,7 @@ void ConsoleServices::printNumbers(std::string_view numberTemplate, std::initial
     printer_.printNumbers(numberTemplate, std::vector<float>(values), endLine);
 }
 
-KeyString ConsoleServices::pollKey()
-{
-    return terminal_.pollKey();
-}
+KeyString ConsoleServices::pollKey() { return terminal_.pollKey(); }
 
 KeyString ConsoleServices::nextKey()
 {

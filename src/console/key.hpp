@@ -18,9 +18,9 @@ inline constexpr unsigned char backspace = 8;
 inline constexpr unsigned char tab = 9;
 inline constexpr unsigned char enter = 13;
 inline constexpr unsigned char escape = 27;
-inline constexpr unsigned char breakKey = 3; // Ctrl+C
+inline constexpr unsigned char breakKey = 3;     // Ctrl+C
 inline constexpr unsigned char screenSaver = 21; // Ctrl+U
-inline constexpr unsigned char backTab = 15; // Shift+Tab
+inline constexpr unsigned char backTab = 15;     // Shift+Tab
 inline constexpr unsigned char f1 = 59;
 inline constexpr unsigned char f2 = 60;
 inline constexpr unsigned char f3 = 61;
@@ -51,10 +51,7 @@ inline bool lastCharacterIs(std::string_view key, unsigned char c)
 }
 
 // The key string of a key that yields no character.
-inline KeyString extendedKey(unsigned char scanCode)
-{
-    return KeyString{'\0', static_cast<char>(scanCode)};
-}
+inline KeyString extendedKey(unsigned char scanCode) { return KeyString{'\0', static_cast<char>(scanCode)}; }
 
 namespace keys {
 inline const KeyString f1 = extendedKey(code::f1);

@@ -7,10 +7,22 @@ namespace velkaro {
 const Palette& standardPalette()
 {
     static const Palette vga{{
-        {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42},
-        {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
-        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+        {0, 0, 0},
+        {0, 0, 42},
+        {0, 42, 0},
+        {0, 42, 42},
+        {42, 0, 0},
+        {42, 0, 42},
+        {42, 21, 0},
+        {42, 42, 42},
+        {21, 21, 21},
+        {21, 21, 63},
+        {21, 63, 21},
+        {21, 63, 63},
+        {63, 21, 21},
+        {63, 21, 63},
+        {63, 63, 21},
+        {63, 63, 63},
     }};
     return vga;
 }
@@ -151,10 +163,7 @@ const Cell& Screen::cell(int row, int column) const
     return cells_.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(column - 1));
 }
 
-std::string Screen::rowText(int row) const
-{
-    return text(row, 1, columns);
-}
+std::string Screen::rowText(int row) const { return text(row, 1, columns); }
 
 std::string Screen::text(int row, int column, int length) const
 {

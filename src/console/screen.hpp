@@ -65,7 +65,7 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
 
     const Cell& cell(int row, int column) const;
-    std::string rowText(int row) const;              // the characters of a row, 80 of them
+    std::string rowText(int row) const; // the characters of a row, 80 of them
     std::string text(int row, int column, int length) const;
     const Palette& palette() const { return palette_; }
     int cursorRow() const { return row_; }

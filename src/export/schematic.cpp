@@ -230,7 +230,8 @@ double ladderWidth(const Ladder& ladder)
 std::string titleOf(const ExportedPad& exported)
 {
     const rf::Pad& pad = exported.pad;
-    std::string title = std::string(rf::padTitle(pad.type, rf::TitleLength::Short)) + ", " + ohmText(pad.ro1) + " to " + ohmText(pad.ro2);
+    std::string title = std::string(rf::padTitle(pad.type, rf::TitleLength::Short)) + ", " + ohmText(pad.ro1) + " to " +
+        ohmText(pad.ro2);
     title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
     return title + ", " + decibels(exported.wantedLossDb.value_or(exported.analysis.lossDb));
 }

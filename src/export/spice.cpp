@@ -118,8 +118,9 @@ std::string mountedArmElements(const rf::Resistor& resistor, const rf::MountedAr
     const std::string name = spiceIdentifier(resistor.name);
     std::string text = line("* " + resistor.name + ": " + resistor.role);
     if (arm.parts.empty())
-        return text + (resistor.ohm == 0 ? line("V" + name + "_short " + from + " " + to + " 0")
-                                         : line("* (open: no part fitted)"));
+        return text +
+            (resistor.ohm == 0 ? line("V" + name + "_short " + from + " " + to + " 0")
+                               : line("* (open: no part fitted)"));
     if (arm.parts.size() == 1)
         return text + mountedPartElements(arm.parts[0], name, from, to, ground);
     if (arm.connection == rf::Connection::Series) {
@@ -154,8 +155,9 @@ std::string subcircuitHeader(const ExportedPad& exported)
 {
     const rf::Pad& pad = exported.pad;
     const rf::Analysis& analysis = exported.analysis;
-    std::string heading = "* " + std::string(rf::padTitle(pad.type, rf::TitleLength::Short)) + ", " + rf::formatForMessage(pad.ro1) + " ohm to " +
-        rf::formatForMessage(pad.ro2) + " ohm, loss " + rf::formatForMessage(analysis.lossDb) + " dB";
+    std::string heading = "* " + std::string(rf::padTitle(pad.type, rf::TitleLength::Short)) + ", " +
+        rf::formatForMessage(pad.ro1) + " ohm to " + rf::formatForMessage(pad.ro2) + " ohm, loss " +
+        rf::formatForMessage(analysis.lossDb) + " dB";
     if (exported.wantedLossDb)
         heading += " (wanted " + rf::formatForMessage(*exported.wantedLossDb) + " dB)";
     std::string text = line(heading);

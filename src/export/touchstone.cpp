@@ -103,10 +103,10 @@ std::string modelComments(const ExportedPad& exported)
     for (std::size_t i = 0; i < mounted.arms.size(); ++i)
         for (const rf::MountedPart& part : mounted.arms[i].parts) {
             const rf::Parasitics& p = part.mounting.parasitics;
-            std::string line = mounted.pad.resistors[i].name + ": " + part.mounting.size + ", R = " +
-                rf::formatForMessage(part.ohm) + " ohm, L = " + rf::formatForMessage(p.seriesInductanceH) +
-                " H, C = " + rf::formatForMessage(p.parallelCapacitanceF) + " F, Cg = " +
-                rf::formatForMessage(p.landCapacitanceF) + " F";
+            std::string line = mounted.pad.resistors[i].name + ": " + part.mounting.size +
+                ", R = " + rf::formatForMessage(part.ohm) + " ohm, L = " + rf::formatForMessage(p.seriesInductanceH) +
+                " H, C = " + rf::formatForMessage(p.parallelCapacitanceF) +
+                " F, Cg = " + rf::formatForMessage(p.landCapacitanceF) + " F";
             if (part.landOnGround)
                 line += ", Lg = " + rf::formatForMessage(p.groundInductanceH) + " H";
             text += comment(line);
@@ -117,14 +117,14 @@ std::string modelComments(const ExportedPad& exported)
 std::string headerComments(const ExportedPad& exported, const TouchstoneLayout& layout, const Provenance& provenance)
 {
     const rf::Pad& pad = exported.pad;
-    std::string text = comment(std::string(rf::padTitle(pad.type, rf::TitleLength::Short)) + ", " + rf::formatForMessage(pad.ro1) + " ohm (port 1) to " +
-        rf::formatForMessage(pad.ro2) + " ohm (port 2), loss " + rf::formatForMessage(exported.analysis.lossDb) +
-        " dB");
+    std::string text = comment(std::string(rf::padTitle(pad.type, rf::TitleLength::Short)) + ", " +
+        rf::formatForMessage(pad.ro1) + " ohm (port 1) to " + rf::formatForMessage(pad.ro2) + " ohm (port 2), loss " +
+        rf::formatForMessage(exported.analysis.lossDb) + " dB");
     text += comment(provenanceLine(provenance));
     if (!exported.valuesNote.empty())
         text += comment("Values " + exported.valuesNote);
-    text += comment(std::string(exported.mounted ? "At DC, in" : "In") + " its own terminations: port 1 " + portText(exported.analysis.port1) + "; port 2 " +
-        portText(exported.analysis.port2));
+    text += comment(std::string(exported.mounted ? "At DC, in" : "In") + " its own terminations: port 1 " +
+        portText(exported.analysis.port1) + "; port 2 " + portText(exported.analysis.port2));
     if (exported.mounted)
         text += modelComments(exported);
     else

@@ -15,9 +15,22 @@ struct ReferenceColour {
 // The eight and sixteen colours of a terminal that cannot be told its
 // colours, as the usual VGA-like consoles show them, in ncurses' numbering.
 constexpr ReferenceColour standardColours[16] = {
-    {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},   {0, 0, 170},    {170, 0, 170},
-    {0, 170, 170},  {170, 170, 170}, {85, 85, 85},  {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
-    {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {170, 0, 0},
+    {0, 170, 0},
+    {170, 85, 0},
+    {0, 0, 170},
+    {170, 0, 170},
+    {0, 170, 170},
+    {170, 170, 170},
+    {85, 85, 85},
+    {255, 85, 85},
+    {85, 255, 85},
+    {255, 255, 85},
+    {85, 85, 255},
+    {255, 85, 255},
+    {85, 255, 255},
+    {255, 255, 255},
 };
 
 // The 6 by 6 by 6 colour cube of xterm's colours 16 to 231, and its grey
@@ -30,10 +43,7 @@ constexpr int darkestGrey = 8;
 constexpr int greyStep = 10;
 
 // a * b / c to the nearest whole number, for non-negative a and b and positive c.
-constexpr int scaledToNearest(int value, int to, int from)
-{
-    return (value * to + from / 2) / from;
-}
+constexpr int scaledToNearest(int value, int to, int from) { return (value * to + from / 2) / from; }
 
 int distance(const Rgb& rgb, const ReferenceColour& reference)
 {
@@ -55,10 +65,7 @@ ReferenceColour xterm256Colour(int colour)
 
 } // namespace
 
-int terminalLevel(int component63)
-{
-    return scaledToNearest(component63, fullIntensity, paletteFullIntensity);
-}
+int terminalLevel(int component63) { return scaledToNearest(component63, fullIntensity, paletteFullIntensity); }
 
 int cursesLevel(int component63)
 {

@@ -35,10 +35,7 @@ constexpr int escapeDelayMilliseconds = 25;
 
 bool terminalExists = false;
 
-short toShort(int value)
-{
-    return static_cast<short>(value);
-}
+short toShort(int value) { return static_cast<short>(value); }
 
 // A terminfo string capability of the terminal ncurses runs, as it would
 // send it (padding included), or nothing when the terminal lacks it.
@@ -97,10 +94,7 @@ CursesTerminal::CursesTerminal(SignalCatcher& signals) : signals_(signals)
     }
 }
 
-CursesTerminal::~CursesTerminal()
-{
-    giveBack();
-}
+CursesTerminal::~CursesTerminal() { giveBack(); }
 
 void CursesTerminal::giveBack()
 {
@@ -181,10 +175,8 @@ void CursesTerminal::setUpColours()
 CursesTerminal::MappedColour CursesTerminal::mapColour(const Rgb& rgb, bool foreground) const
 {
     switch (colourMode_) {
-    case ColourMode::Xterm256:
-        return {toShort(colours::nearestXterm256(rgb)), false};
-    case ColourMode::Standard16:
-        return {toShort(colours::nearestStandard(rgb, 16)), false};
+    case ColourMode::Xterm256: return {toShort(colours::nearestXterm256(rgb)), false};
+    case ColourMode::Standard16: return {toShort(colours::nearestStandard(rgb, 16)), false};
     case ColourMode::Standard8: {
         if (!foreground)
             return {toShort(colours::nearestStandard(rgb, 8)), false};
@@ -192,8 +184,7 @@ CursesTerminal::MappedColour CursesTerminal::mapColour(const Rgb& rgb, bool fore
         return {toShort(colour % 8), colour >= 8};
     }
     case ColourMode::Redefined:
-    case ColourMode::None:
-        break;
+    case ColourMode::None: break;
     }
     return {};
 }
@@ -208,7 +199,7 @@ void CursesTerminal::applyPalette(const Palette& palette)
         for (int attribute = 0; attribute < 16; ++attribute) {
             const Rgb& rgb = palette[static_cast<std::size_t>(attribute)];
             ::init_color(toShort(attribute), toShort(colours::cursesLevel(rgb.red)),
-                         toShort(colours::cursesLevel(rgb.green)), toShort(colours::cursesLevel(rgb.blue)));
+                toShort(colours::cursesLevel(rgb.green)), toShort(colours::cursesLevel(rgb.blue)));
         }
         if (!appliedPalette_) {
             for (int attribute = 0; attribute < 16; ++attribute) {
@@ -232,10 +223,7 @@ void CursesTerminal::applyPalette(const Palette& palette)
     drawnCells_.forget();
 }
 
-bool CursesTerminal::windowFitsNow() const
-{
-    return windowFits(LINES, COLS);
-}
+bool CursesTerminal::windowFitsNow() const { return windowFits(LINES, COLS); }
 
 void CursesTerminal::showWindowTooSmall()
 {
@@ -286,8 +274,8 @@ void CursesTerminal::drawCells(const Screen& screen)
 
 void CursesTerminal::present(const Screen& screen)
 {
-    const bool changed = !presented_ || screen.revision() != presentedRevision_ ||
-                         screen.paletteRevision() != presentedPaletteRevision_;
+    const bool changed =
+        !presented_ || screen.revision() != presentedRevision_ || screen.paletteRevision() != presentedPaletteRevision_;
     if (changed) {
         presented_ = screen;
         presentedRevision_ = screen.revision();

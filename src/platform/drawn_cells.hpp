@@ -14,8 +14,7 @@ public:
     // Calls draw(row, column, cell), rows and columns counted from 1, for
     // every cell of the screen that differs from the one drawn there, or for
     // every cell when none is remembered; remembers them all.
-    template <typename Draw>
-    void update(const Screen& screen, Draw&& draw)
+    template <typename Draw> void update(const Screen& screen, Draw&& draw)
     {
         const bool drawEverything = cells_.empty();
         cells_.resize(static_cast<std::size_t>(Screen::rows * Screen::columns));

@@ -13,14 +13,12 @@
 namespace velkaro {
 
 FilePrinterPort::FilePrinterPort(std::string target, SignalCatcher& signals)
-    : target_(std::move(target)), signals_(signals)
+    : target_(std::move(target)),
+      signals_(signals)
 {
 }
 
-FilePrinterPort::~FilePrinterPort()
-{
-    letGo();
-}
+FilePrinterPort::~FilePrinterPort() { letGo(); }
 
 namespace {
 

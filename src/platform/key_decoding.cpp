@@ -5,7 +5,6 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-
 namespace velkaro {
 
 namespace {

@@ -16,15 +16,9 @@ constexpr wint_t singleShiftThree = 'O';
 // The parts of a control sequence (ECMA-48): parameter characters 0x30 to
 // 0x3F and intermediate characters 0x20 to 0x2F, ended by one final
 // character 0x40 to 0x7E.
-bool isParameterOrIntermediate(wint_t character)
-{
-    return character >= 0x20 && character <= 0x3f;
-}
+bool isParameterOrIntermediate(wint_t character) { return character >= 0x20 && character <= 0x3f; }
 
-bool isFinal(wint_t character)
-{
-    return character >= 0x40 && character <= 0x7e;
-}
+bool isFinal(wint_t character) { return character >= 0x40 && character <= 0x7e; }
 
 } // namespace
 
@@ -75,10 +69,7 @@ void KeyQueue::receiveCharacter(wint_t character)
     receiveCharacter(character);
 }
 
-void KeyQueue::endOfInput()
-{
-    endSequence();
-}
+void KeyQueue::endOfInput() { endSequence(); }
 
 void KeyQueue::endSequence()
 {

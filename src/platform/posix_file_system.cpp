@@ -93,7 +93,10 @@ std::string linkUnnamedFile(int descriptor, const std::string& target)
 class PosixOutputFile : public OutputFile {
 public:
     PosixOutputFile(std::string name, Staging staging, std::string temporaryName, int descriptor)
-        : name_(std::move(name)), staging_(staging), temporaryName_(std::move(temporaryName)), descriptor_(descriptor)
+        : name_(std::move(name)),
+          staging_(staging),
+          temporaryName_(std::move(temporaryName)),
+          descriptor_(descriptor)
     {
     }
     ~PosixOutputFile() override

@@ -16,7 +16,17 @@ namespace {
 // Signals that end the process by default and are sent from outside: each
 // becomes a request to leave, answered once the run looks at its keyboard.
 constexpr int leaveSignals[] = {
-    SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL,
+    SIGTERM,
+    SIGHUP,
+    SIGINT,
+    SIGQUIT,
+    SIGUSR1,
+    SIGUSR2,
+    SIGALRM,
+    SIGVTALRM,
+    SIGPROF,
+    SIGXCPU,
+    SIGPOLL,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -38,7 +48,7 @@ constexpr std::size_t longestCrashReset = 1024;
 
 // What the catchers may touch: plain values, set before they are installed.
 volatile sig_atomic_t wakeWriteEnd = -1;
-struct sigaction cursesResizeAction{};
+struct sigaction cursesResizeAction {};
 bool catcherExists = false;
 
 volatile sig_atomic_t crashResetReady = 0;
@@ -231,9 +241,6 @@ void SignalCatcher::setCrashReset(std::string_view resetBytes, const termios& mo
     crashResetReady = 1;
 }
 
-void SignalCatcher::forgetCrashReset()
-{
-    crashResetReady = 0;
-}
+void SignalCatcher::forgetCrashReset() { crashResetReady = 0; }
 
 } // namespace velkaro

@@ -57,8 +57,8 @@ std::optional<std::string> addCondition(std::string_view condition, Acceptance& 
         criteria.maxLossRatio = std::min(criteria.maxLossRatio, ratioForLoss(*value));
     } else {
         return quotedForMessage(condition) +
-               " cannot be met or is not a usual limit (rl>=X, vswr<=X with X >= 1, loss=A+-B with B >= 0, "
-               "loss>=X, loss<=X)";
+            " cannot be met or is not a usual limit (rl>=X, vswr<=X with X >= 1, loss=A+-B with B >= 0, "
+            "loss>=X, loss<=X)";
     }
     return std::nullopt;
 }

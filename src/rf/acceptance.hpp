@@ -30,7 +30,7 @@ struct Acceptance {
     bool met(double reflection1, double reflection2, double lossRatio) const
     {
         return reflection1 <= maxReflection1 && reflection2 <= maxReflection2 && lossRatio >= minLossRatio &&
-               lossRatio <= maxLossRatio;
+            lossRatio <= maxLossRatio;
     }
 };
 

@@ -62,15 +62,9 @@ TerminatedPad terminated(const Pad& pad, double termination1, double termination
     const auto larger = [](const NodeVolts& solution, Port port) {
         return std::fmax(std::fabs(solution.volts[port.plus].hi), std::fabs(solution.volts[port.minus].hi));
     };
-    return {ohmUnit,
-            termination1 / ohmUnit,
-            termination2 / ohmUnit,
-            solutions[0].across(pad.port1),
-            solutions[0].across(pad.port2),
-            solutions[1].across(pad.port1),
-            solutions[1].across(pad.port2),
-            larger(solutions[0], pad.port2),
-            larger(solutions[1], pad.port1)};
+    return {ohmUnit, termination1 / ohmUnit, termination2 / ohmUnit, solutions[0].across(pad.port1),
+        solutions[0].across(pad.port2), solutions[1].across(pad.port1), solutions[1].across(pad.port2),
+        larger(solutions[0], pad.port2), larger(solutions[1], pad.port1)};
 }
 
 // A port with Z = Ri || Ro across it, Ro its termination, both in units of
@@ -106,7 +100,7 @@ PortFigures portFigures(Volts z, double termination, double ohmUnit)
 bool hasNaN(const PortFigures& port)
 {
     return std::isnan(port.resistance) || std::isnan(port.reflection) || std::isnan(port.returnLossDb) ||
-           std::isnan(port.vswr);
+        std::isnan(port.vswr);
 }
 
 bool hasNaN(const Analysis& analysis)
@@ -117,11 +111,11 @@ bool hasNaN(const Analysis& analysis)
 std::optional<EngineError> referenceProblem(double reference1, double reference2)
 {
     if (!isPositiveFinite(reference1))
-        return EngineError{"reference resistance " + formatForMessage(reference1) +
-                           " ohm at port 1 is not a positive finite number"};
+        return EngineError{
+            "reference resistance " + formatForMessage(reference1) + " ohm at port 1 is not a positive finite number"};
     if (!isPositiveFinite(reference2))
-        return EngineError{"reference resistance " + formatForMessage(reference2) +
-                           " ohm at port 2 is not a positive finite number"};
+        return EngineError{
+            "reference resistance " + formatForMessage(reference2) + " ohm at port 2 is not a positive finite number"};
     return std::nullopt;
 }
 
@@ -144,14 +138,14 @@ DoubleDouble transmission(Volts z, double fromReference, double toReference)
 
 EngineError beyondDoublePrecision(const Pad& pad)
 {
-    return EngineError{"the pad cannot be solved in double precision between " +
-                       describeTerminations(pad.ro1, pad.ro2)};
+    return EngineError{
+        "the pad cannot be solved in double precision between " + describeTerminations(pad.ro1, pad.ro2)};
 }
 
 EngineError transferLost(const Pad& pad)
 {
     return EngineError{"the voltage across port 2 is lost in rounding (a balanced pad from " +
-                       describeTerminations(pad.ro1, pad.ro2) + "), so the loss cannot be worked out"};
+        describeTerminations(pad.ro1, pad.ro2) + "), so the loss cannot be worked out"};
 }
 
 } // namespace
@@ -165,8 +159,8 @@ Result<Analysis> analyse(const Pad& pad)
     const TerminatedPad z = terminated(pad, pad.ro1, pad.ro2);
     if (lostInRounding(z.z21, z.far2))
         return transferLost(pad);
-    Analysis analysis{portFigures(z.z11, z.termination1, z.ohmUnit), portFigures(z.z22, z.termination2, z.ohmUnit),
-                      open};
+    Analysis analysis{
+        portFigures(z.z11, z.termination1, z.ohmUnit), portFigures(z.z22, z.termination2, z.ohmUnit), open};
     if (z.z21.hi != 0) {
         // The power delivered over the power available is 4 z21^2 / (Ro1 Ro2),
         // the square of the transmission: its loss in decibels is the
@@ -187,7 +181,8 @@ Result<Operation> operate(const Pad& pad, Direction direction, double availableW
     if (auto problem = padProblem(pad))
         return *problem;
     if (!(availableWatts >= 0 && availableWatts < open))
-        return EngineError{"available power " + formatForMessage(availableWatts) + " W is not a finite number of 0 or more"};
+        return EngineError{
+            "available power " + formatForMessage(availableWatts) + " W is not a finite number of 0 or more"};
 
     const bool forward = direction == Direction::Forward;
     const Port sourcePort = forward ? pad.port1 : pad.port2;
@@ -240,9 +235,9 @@ Result<SParameters> scatteringParameters(const Pad& pad, double reference1, doub
     if (lostInRounding(z.z21, z.far2) || lostInRounding(z.z12, z.far1))
         return transferLost(pad);
     return SParameters{portFigures(z.z11, z.termination1, z.ohmUnit).reflection,
-                       static_cast<double>(transmission(z.z12, z.termination1, z.termination2)),
-                       static_cast<double>(transmission(z.z21, z.termination1, z.termination2)),
-                       portFigures(z.z22, z.termination2, z.ohmUnit).reflection};
+        static_cast<double>(transmission(z.z12, z.termination1, z.termination2)),
+        static_cast<double>(transmission(z.z21, z.termination1, z.termination2)),
+        portFigures(z.z22, z.termination2, z.ohmUnit).reflection};
 }
 
 } // namespace velkaro::rf

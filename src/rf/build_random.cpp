@@ -15,8 +15,8 @@ constexpr double sigmasPerTolerance = 3;
 constexpr std::uint64_t goldenGamma = 0x9E3779B97F4A7C15;
 
 // 1/23, 1/21, ... 1/1: the coefficients of the atanh series, highest first.
-constexpr std::array<double, 12> inverseOdds = {1.0 / 23, 1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15, 1.0 / 13,
-                                                1.0 / 11, 1.0 / 9,  1.0 / 7,  1.0 / 5,  1.0 / 3,  1.0};
+constexpr std::array<double, 12> inverseOdds = {
+    1.0 / 23, 1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15, 1.0 / 13, 1.0 / 11, 1.0 / 9, 1.0 / 7, 1.0 / 5, 1.0 / 3, 1.0};
 
 } // namespace
 

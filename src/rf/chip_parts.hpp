@@ -31,12 +31,12 @@ struct ChipPart {
     std::string_view size;   // the imperial code: "0402"
     std::string_view metric; // the metric code: "1005"
     Film film;
-    double ratedWatts;       // continuous, up to the knee
-    double kneeCelsius;      // the rating holds up to here,
-    double zeroPowerCelsius; // and falls linearly to nothing here
-    double limitingVolts;    // the highest RMS voltage across the part, whatever its power
-    double temperatureCoefficientPpmPerK;          // +- from 25 degrees C
-    double lowValueTemperatureCoefficientPpmPerK;  // below lowValueOhm
+    double ratedWatts;                            // continuous, up to the knee
+    double kneeCelsius;                           // the rating holds up to here,
+    double zeroPowerCelsius;                      // and falls linearly to nothing here
+    double limitingVolts;                         // the highest RMS voltage across the part, whatever its power
+    double temperatureCoefficientPpmPerK;         // +- from 25 degrees C
+    double lowValueTemperatureCoefficientPpmPerK; // below lowValueOhm
     double lowValueOhm;
     Parasitics parasitics;
 };

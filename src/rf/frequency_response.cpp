@@ -263,7 +263,7 @@ Result<std::vector<double>> logarithmicSweep(double fromHz, double toHz, std::si
     for (std::size_t i = 1; i < count; ++i)
         if (!(frequencies[i] > frequencies[i - 1]))
             return EngineError{"a logarithmic sweep of " + std::to_string(count) +
-                               " points has points too close together to tell apart"};
+                " points has points too close together to tell apart"};
     return frequencies;
 }
 

@@ -29,10 +29,7 @@ using Siemens = DoubleDouble;
 // each set as its representative.
 class NodeSets {
 public:
-    explicit NodeSets(int count)
-    {
-        std::iota(parent_.begin(), parent_.begin() + count, 0);
-    }
+    explicit NodeSets(int count) { std::iota(parent_.begin(), parent_.begin() + count, 0); }
     int find(int node)
     {
         while (parent_[node] != node)
@@ -145,7 +142,7 @@ std::optional<EngineError> circuitProblem(const Pad& pad)
     const int nodeCount = static_cast<int>(pad.nodeNames.size());
     if (nodeCount < 1 || nodeCount > maximumNodes)
         return EngineError{"a pad of " + std::to_string(nodeCount) + " nodes cannot be solved (at most " +
-                           std::to_string(maximumNodes) + ")"};
+            std::to_string(maximumNodes) + ")"};
     const auto inRange = [nodeCount](Node node) { return node >= 0 && node < nodeCount; };
     for (const Port& port : {pad.port1, pad.port2})
         if (!inRange(port.plus) || !inRange(port.minus))
@@ -162,7 +159,7 @@ std::optional<EngineError> circuitProblem(const Pad& pad)
 double ohmUnitNear(double ohm1, double ohm2) { return std::ldexp(1.0, (std::ilogb(ohm1) + std::ilogb(ohm2)) / 2); }
 
 void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Drive* drives, int driveCount,
-                 double ohmUnit, NodeVolts* solutions)
+    double ohmUnit, NodeVolts* solutions)
 {
     const int nodeCount = static_cast<int>(pad.nodeNames.size());
 
@@ -211,8 +208,8 @@ void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Dri
         if (conducts(resistor.ohm))
             network.connect(unknownOf[resistor.from], unknownOf[resistor.to], conductance(resistor.ohm, ohmUnit));
     for (int i = 0; i < loadCount; ++i)
-        network.connect(unknownOf[loads[i].port.plus], unknownOf[loads[i].port.minus],
-                        conductance(loads[i].ohm, ohmUnit));
+        network.connect(
+            unknownOf[loads[i].port.plus], unknownOf[loads[i].port.minus], conductance(loads[i].ohm, ohmUnit));
     for (int d = 0; d < driveCount; ++d) {
         if (const int entry = unknownOf[drives[d].port.plus]; entry >= 0)
             network.injected[d][entry] += drives[d].amperes;

@@ -52,6 +52,6 @@ double ohmUnitNear(double ohm1, double ohm2);
 // are in units of ohmUnit volts per ampere driven. Each driven port must
 // carry a load. The pad must have passed circuitProblem.
 void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Drive* drives, int driveCount,
-                 double ohmUnit, NodeVolts* solutions);
+    double ohmUnit, NodeVolts* solutions);
 
 } // namespace velkaro::rf

@@ -71,8 +71,7 @@ struct EngineError {
 
 // A value or the reason there is none. Errors are values: the engine never
 // throws for bad input and never returns a NaN.
-template <class T>
-class Result {
+template <class T> class Result {
 public:
     Result(T value) : content_(std::move(value)) {}
     Result(EngineError error) : content_(std::move(error)) {}
@@ -115,11 +114,11 @@ std::vector<std::string> resistorOrder(PadType type);
 
 // What a port looks like from its termination, the other port terminated.
 struct PortFigures {
-    double resistance;      // ohm; `open` when nothing conducts
-    double reflection;      // (Ri - Ro) / (Ri + Ro), real for a resistive pad
-    bool matched;           // reflection == 0: return loss and VSWR are unbounded
-    double returnLossDb;    // -20 log10 |reflection|; +infinity when matched
-    double vswr;            // (1 + |reflection|) / (1 - |reflection|)
+    double resistance;   // ohm; `open` when nothing conducts
+    double reflection;   // (Ri - Ro) / (Ri + Ro), real for a resistive pad
+    bool matched;        // reflection == 0: return loss and VSWR are unbounded
+    double returnLossDb; // -20 log10 |reflection|; +infinity when matched
+    double vswr;         // (1 + |reflection|) / (1 - |reflection|)
 };
 
 struct Analysis {

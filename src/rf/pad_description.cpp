@@ -33,38 +33,36 @@ PadDescription tPad()
 {
     using namespace t_nodes;
     return {.type = PadType::T,
-            .name = "t",
-            .fullTitle = "T pad",
-            .shortTitle = "T pad",
-            .closedForm = ClosedForm::T,
-            .balanced = false,
-            .circuit = {.nodeNames = {"ground", "port1", "centre", "port2"},
-                        .port1 = {port1, ground},
-                        .port2 = {port2, ground},
-                        .placements = {{"Rt1", "series, port 1", port1, centre},
-                                       {"Rt2", "series, port 2", centre, port2},
-                                       {"Rt3", "shunt", centre, ground}},
-                        .closedFormArms = oneEachOfThree},
-            .turnedRound = std::nullopt};
+        .name = "t",
+        .fullTitle = "T pad",
+        .shortTitle = "T pad",
+        .closedForm = ClosedForm::T,
+        .balanced = false,
+        .circuit = {.nodeNames = {"ground", "port1", "centre", "port2"},
+            .port1 = {port1, ground},
+            .port2 = {port2, ground},
+            .placements = {{"Rt1", "series, port 1", port1, centre}, {"Rt2", "series, port 2", centre, port2},
+                {"Rt3", "shunt", centre, ground}},
+            .closedFormArms = oneEachOfThree},
+        .turnedRound = std::nullopt};
 }
 
 PadDescription piPad()
 {
     using namespace pi_nodes;
     return {.type = PadType::Pi,
-            .name = "pi",
-            .fullTitle = "Pi pad",
-            .shortTitle = "Pi pad",
-            .closedForm = ClosedForm::Pi,
-            .balanced = false,
-            .circuit = {.nodeNames = {"ground", "port1", "port2"},
-                        .port1 = {port1, ground},
-                        .port2 = {port2, ground},
-                        .placements = {{"Rp1", "shunt, port 1", port1, ground},
-                                       {"Rp2", "shunt, port 2", port2, ground},
-                                       {"Rp3", "series", port1, port2}},
-                        .closedFormArms = oneEachOfThree},
-            .turnedRound = std::nullopt};
+        .name = "pi",
+        .fullTitle = "Pi pad",
+        .shortTitle = "Pi pad",
+        .closedForm = ClosedForm::Pi,
+        .balanced = false,
+        .circuit = {.nodeNames = {"ground", "port1", "port2"},
+            .port1 = {port1, ground},
+            .port2 = {port2, ground},
+            .placements = {{"Rp1", "shunt, port 1", port1, ground}, {"Rp2", "shunt, port 2", port2, ground},
+                {"Rp3", "series", port1, port2}},
+            .closedFormArms = oneEachOfThree},
+        .turnedRound = std::nullopt};
 }
 
 // The T with each series arm split into two legs.
@@ -72,22 +70,22 @@ PadDescription hPad()
 {
     using namespace h_nodes;
     return {.type = PadType::H,
-            .name = "h",
-            .fullTitle = "H pad (balanced T)",
-            .shortTitle = "H pad",
-            .closedForm = ClosedForm::T,
-            .balanced = true,
-            .circuit = {.nodeNames = {"port1_lower", "port1_upper", "centre_upper", "centre_lower", "port2_upper",
-                                      "port2_lower"},
-                        .port1 = {port1Upper, port1Lower},
-                        .port2 = {port2Upper, port2Lower},
-                        .placements = {{"Rt1a", "series, port 1, upper leg", port1Upper, centreUpper},
-                                       {"Rt1b", "series, port 1, lower leg", port1Lower, centreLower},
-                                       {"Rt2a", "series, port 2, upper leg", centreUpper, port2Upper},
-                                       {"Rt2b", "series, port 2, lower leg", centreLower, port2Lower},
-                                       {"Rt3", "shunt", centreUpper, centreLower}},
-                        .closedFormArms = {{{0, 1}, {2, 3}, {4, none}, {none, none}}}},
-            .turnedRound = std::nullopt};
+        .name = "h",
+        .fullTitle = "H pad (balanced T)",
+        .shortTitle = "H pad",
+        .closedForm = ClosedForm::T,
+        .balanced = true,
+        .circuit = {.nodeNames = {"port1_lower", "port1_upper", "centre_upper", "centre_lower", "port2_upper",
+                        "port2_lower"},
+            .port1 = {port1Upper, port1Lower},
+            .port2 = {port2Upper, port2Lower},
+            .placements = {{"Rt1a", "series, port 1, upper leg", port1Upper, centreUpper},
+                {"Rt1b", "series, port 1, lower leg", port1Lower, centreLower},
+                {"Rt2a", "series, port 2, upper leg", centreUpper, port2Upper},
+                {"Rt2b", "series, port 2, lower leg", centreLower, port2Lower},
+                {"Rt3", "shunt", centreUpper, centreLower}},
+            .closedFormArms = {{{0, 1}, {2, 3}, {4, none}, {none, none}}}},
+        .turnedRound = std::nullopt};
 }
 
 // The Pi with its series arm split into two legs.
@@ -95,40 +93,37 @@ PadDescription oPad()
 {
     using namespace o_nodes;
     return {.type = PadType::O,
-            .name = "o",
-            .fullTitle = "O pad (balanced Pi)",
-            .shortTitle = "O pad",
-            .closedForm = ClosedForm::Pi,
-            .balanced = true,
-            .circuit = {.nodeNames = {"port1_lower", "port1_upper", "port2_upper", "port2_lower"},
-                        .port1 = {port1Upper, port1Lower},
-                        .port2 = {port2Upper, port2Lower},
-                        .placements = {{"Rp1", "shunt, port 1", port1Upper, port1Lower},
-                                       {"Rp2", "shunt, port 2", port2Upper, port2Lower},
-                                       {"Rp3a", "series, upper leg", port1Upper, port2Upper},
-                                       {"Rp3b", "series, lower leg", port1Lower, port2Lower}},
-                        .closedFormArms = {{{0, none}, {1, none}, {2, 3}, {none, none}}}},
-            .turnedRound = std::nullopt};
+        .name = "o",
+        .fullTitle = "O pad (balanced Pi)",
+        .shortTitle = "O pad",
+        .closedForm = ClosedForm::Pi,
+        .balanced = true,
+        .circuit = {.nodeNames = {"port1_lower", "port1_upper", "port2_upper", "port2_lower"},
+            .port1 = {port1Upper, port1Lower},
+            .port2 = {port2Upper, port2Lower},
+            .placements = {{"Rp1", "shunt, port 1", port1Upper, port1Lower},
+                {"Rp2", "shunt, port 2", port2Upper, port2Lower}, {"Rp3a", "series, upper leg", port1Upper, port2Upper},
+                {"Rp3b", "series, lower leg", port1Lower, port2Lower}},
+            .closedFormArms = {{{0, none}, {1, none}, {2, 3}, {none, none}}}},
+        .turnedRound = std::nullopt};
 }
 
 PadDescription bridgedTPad()
 {
     using namespace bridged_nodes;
     return {.type = PadType::BridgedT,
-            .name = "bridged-t",
-            .fullTitle = "bridged T pad",
-            .shortTitle = "bridged T pad",
-            .closedForm = ClosedForm::BridgedT,
-            .balanced = false,
-            .circuit = {.nodeNames = {"ground", "port1", "port2", "centre"},
-                        .port1 = {port1, ground},
-                        .port2 = {port2, ground},
-                        .placements = {{"Rb1", "arm, port 1", port1, centre},
-                                       {"Rb2", "arm, port 2", centre, port2},
-                                       {"Rb3", "bridge", port1, port2},
-                                       {"Rb4", "shunt", centre, ground}},
-                        .closedFormArms = oneEachOfFour},
-            .turnedRound = std::nullopt};
+        .name = "bridged-t",
+        .fullTitle = "bridged T pad",
+        .shortTitle = "bridged T pad",
+        .closedForm = ClosedForm::BridgedT,
+        .balanced = false,
+        .circuit = {.nodeNames = {"ground", "port1", "port2", "centre"},
+            .port1 = {port1, ground},
+            .port2 = {port2, ground},
+            .placements = {{"Rb1", "arm, port 1", port1, centre}, {"Rb2", "arm, port 2", centre, port2},
+                {"Rb3", "bridge", port1, port2}, {"Rb4", "shunt", centre, ground}},
+            .closedFormArms = oneEachOfFour},
+        .turnedRound = std::nullopt};
 }
 
 // The series arm is on the side of the larger termination, the shunt arm
@@ -139,23 +134,21 @@ PadDescription lPad()
     using namespace pi_nodes;
     const std::vector<std::string> nodes = {"ground", "port1", "port2"};
     return {.type = PadType::L,
-            .name = "l",
-            .fullTitle = "L pad (minimum loss)",
-            .shortTitle = "L pad",
-            .closedForm = ClosedForm::T,
-            .balanced = false,
-            .circuit = {.nodeNames = nodes,
-                        .port1 = {port1, ground},
-                        .port2 = {port2, ground},
-                        .placements = {{"Rl1", "series, port 1", port1, port2},
-                                       {"Rl2", "shunt, port 2", port2, ground}},
-                        .closedFormArms = {{{0, none}, {none, none}, {1, none}, {none, none}}}},
-            .turnedRound = Circuit{.nodeNames = nodes,
-                                   .port1 = {port1, ground},
-                                   .port2 = {port2, ground},
-                                   .placements = {{"Rl1", "series, port 2", port1, port2},
-                                                  {"Rl2", "shunt, port 1", port1, ground}},
-                                   .closedFormArms = {{{none, none}, {0, none}, {1, none}, {none, none}}}}};
+        .name = "l",
+        .fullTitle = "L pad (minimum loss)",
+        .shortTitle = "L pad",
+        .closedForm = ClosedForm::T,
+        .balanced = false,
+        .circuit = {.nodeNames = nodes,
+            .port1 = {port1, ground},
+            .port2 = {port2, ground},
+            .placements = {{"Rl1", "series, port 1", port1, port2}, {"Rl2", "shunt, port 2", port2, ground}},
+            .closedFormArms = {{{0, none}, {none, none}, {1, none}, {none, none}}}},
+        .turnedRound = Circuit{.nodeNames = nodes,
+            .port1 = {port1, ground},
+            .port2 = {port2, ground},
+            .placements = {{"Rl1", "series, port 2", port1, port2}, {"Rl2", "shunt, port 1", port1, ground}},
+            .closedFormArms = {{{none, none}, {0, none}, {1, none}, {none, none}}}}};
 }
 
 } // namespace
@@ -163,8 +156,7 @@ PadDescription lPad()
 const PadDescription& describe(PadType type)
 {
     // Built once: a sweep makes a million pads from them.
-    static const PadDescription t = tPad(), pi = piPad(), h = hPad(), o = oPad(), bridgedT = bridgedTPad(),
-                                l = lPad();
+    static const PadDescription t = tPad(), pi = piPad(), h = hPad(), o = oPad(), bridgedT = bridgedTPad(), l = lPad();
     switch (type) {
     case PadType::T: return t;
     case PadType::Pi: return pi;
@@ -186,8 +178,8 @@ PadType unbalancedType(ClosedForm form)
     return PadType::T;
 }
 
-std::array<double, maxClosedFormArms> closedFormArmsOf(const PadDescription& description, double ro1, double ro2,
-                                                    const double* ohms)
+std::array<double, maxClosedFormArms> closedFormArmsOf(
+    const PadDescription& description, double ro1, double ro2, const double* ohms)
 {
     std::array<double, maxClosedFormArms> arms{};
     const ArmSums& sums = description.between(ro1, ro2).closedFormArms;

@@ -77,7 +77,7 @@ PadType unbalancedType(ClosedForm form);
 
 // The closed form's arms of a pad between these terminations, from its
 // resistors in the type's order (0 for a short, `open` for none).
-std::array<double, maxClosedFormArms> closedFormArmsOf(const PadDescription& description, double ro1, double ro2,
-                                                    const double* ohms);
+std::array<double, maxClosedFormArms> closedFormArmsOf(
+    const PadDescription& description, double ro1, double ro2, const double* ohms);
 
 } // namespace velkaro::rf

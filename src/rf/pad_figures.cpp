@@ -11,15 +11,12 @@ namespace velkaro::rf {
 
 namespace {
 
-bool allBought(std::span<const double> ohms)
-{
-    return std::all_of(ohms.begin(), ohms.end(), isPositiveFinite);
-}
+bool allBought(std::span<const double> ohms) { return std::all_of(ohms.begin(), ohms.end(), isPositiveFinite); }
 
 EngineError beyondDouble(double ro1, double ro2)
 {
-    return EngineError{"a build of a pad from " + describeTerminations(ro1, ro2) +
-                       " has figures beyond double precision"};
+    return EngineError{
+        "a build of a pad from " + describeTerminations(ro1, ro2) + " has figures beyond double precision"};
 }
 
 // Every arm conducts, so every figure is a positive finite number, if a

@@ -21,8 +21,8 @@
 namespace velkaro::rf {
 
 struct PadFigures {
-    double ri1; // ohm
-    double ri2; // ohm
+    double ri1;       // ohm
+    double ri2;       // ohm
     double lossRatio; // available over delivered power, >= 1; +infinity when nothing arrives
 };
 
@@ -103,8 +103,8 @@ inline PadFigures bridgedTClosedForm(double ro1, double ro2, double r1, double r
 
 // The figures of the closed form with these arms (in the form's order; a
 // short, 0, only where the form's type has none).
-inline PadFigures closedFormFigures(ClosedForm form, double ro1, double ro2,
-                                    const std::array<double, maxClosedFormArms>& a)
+inline PadFigures closedFormFigures(
+    ClosedForm form, double ro1, double ro2, const std::array<double, maxClosedFormArms>& a)
 {
     switch (form) {
     case ClosedForm::T: return tClosedForm(ro1, ro2, a[0], a[1], a[2]);
@@ -129,8 +129,9 @@ PadFigures closedFormFigures(PadType type, double ro1, double ro2, std::span<con
 inline double unitScale(double ro1, double ro2)
 {
     const int exponent = -(std::ilogb(ro1) + std::ilogb(ro2)) / 2;
-    return std::ldexp(1.0, std::clamp(exponent, std::numeric_limits<double>::min_exponent - 1,
-                                      std::numeric_limits<double>::max_exponent - 1));
+    return std::ldexp(1.0,
+        std::clamp(
+            exponent, std::numeric_limits<double>::min_exponent - 1, std::numeric_limits<double>::max_exponent - 1));
 }
 
 // Any pad, shorts and opens too: the closed form (at unit scale) when it

@@ -92,12 +92,12 @@ std::vector<ArmBuild> armCandidates(ESeries series, PartsPerArm parts, double oh
         return simplicity(a.connection) < simplicity(b.connection);
     });
     builds.erase(std::unique(builds.begin(), builds.end(),
-                             [](const ArmBuild& a, const ArmBuild& b) { return a.ohm() == b.ohm(); }),
-                 builds.end());
+                     [](const ArmBuild& a, const ArmBuild& b) { return a.ohm() == b.ohm(); }),
+        builds.end());
 
     // Keep the `perSide` nearest at or below the ideal and as many above it.
-    auto firstAbove = std::upper_bound(builds.begin(), builds.end(), ohm,
-                                       [](double value, const ArmBuild& build) { return value < build.ohm(); });
+    auto firstAbove = std::upper_bound(
+        builds.begin(), builds.end(), ohm, [](double value, const ArmBuild& build) { return value < build.ohm(); });
     auto from = firstAbove - std::min<std::ptrdiff_t>(perSide, firstAbove - builds.begin());
     auto to = firstAbove + std::min<std::ptrdiff_t>(perSide, builds.end() - firstAbove);
     return {from, to};
@@ -106,9 +106,8 @@ std::vector<ArmBuild> armCandidates(ESeries series, PartsPerArm parts, double oh
 ArmBuild nearestBuild(ESeries series, PartsPerArm parts, double ohm)
 {
     std::vector<ArmBuild> candidates = armCandidates(series, parts, ohm);
-    return *std::min_element(candidates.begin(), candidates.end(), [ohm](const ArmBuild& a, const ArmBuild& b) {
-        return ratioFrom(ohm, a.ohm()) < ratioFrom(ohm, b.ohm());
-    });
+    return *std::min_element(candidates.begin(), candidates.end(),
+        [ohm](const ArmBuild& a, const ArmBuild& b) { return ratioFrom(ohm, a.ohm()) < ratioFrom(ohm, b.ohm()); });
 }
 
 } // namespace velkaro::rf

@@ -60,8 +60,8 @@ ResponsePoint StepResponseSolver::stateAt(
         waves = code & (1u << i) ? cascaded(cascaded(cascaded(waves, switchAtEnd), sections[i]), switchAtEnd)
                                  : cascaded(waves, bypass);
     const double gain = std::norm(waves.s21);
-    return {
-        frequencyHz, waves, gain > 0 ? -10 * decimalLogarithm(gain) : open, returnLossDb(waves.s11), returnLossDb(waves.s22)};
+    return {frequencyHz, waves, gain > 0 ? -10 * decimalLogarithm(gain) : open, returnLossDb(waves.s11),
+        returnLossDb(waves.s22)};
 }
 
 ResponsePoint StepResponseSolver::stateAt(unsigned code, double frequencyHz) const

@@ -240,7 +240,7 @@ Result<Arms> designedArms(PadType type, Terminations terminations, double lossDb
         const Arms arms = scaled(lArms(atUnitScale), 1 / scale);
         if (!armsHoldTheirDigits(arms, false))
             return EngineError{"an L pad is beyond what double precision can design for " +
-                               describeTerminations(terminations.ro1, terminations.ro2)};
+                describeTerminations(terminations.ro1, terminations.ro2)};
         return arms;
     }
     if (std::isnan(lossDb))
@@ -254,12 +254,12 @@ Result<Arms> designedArms(PadType type, Terminations terminations, double lossDb
     const bool atLimit = terminations.ro1 != terminations.ro2 && std::fabs(lossDb - lmin) <= limitWidth;
     if (lossDb < lmin && !atLimit)
         return EngineError{"loss " + formatForMessage(lossDb) + " dB is below Lmin = " + formatForMessage(lmin) +
-                           " dB for " + describeTerminations(terminations.ro1, terminations.ro2)};
+            " dB for " + describeTerminations(terminations.ro1, terminations.ro2)};
     const Arms atUnit = atLimit ? armsAtLimit(type, atUnitScale) : armsFor(type, atUnitScale, lossFunctions(lossDb));
     const Arms arms = scaled(atUnit, 1 / scale);
     if (!armsHoldTheirDigits(arms, atLimit))
         return EngineError{"loss " + formatForMessage(lossDb) + " dB is beyond what double precision can design for " +
-                           describeTerminations(terminations.ro1, terminations.ro2)};
+            describeTerminations(terminations.ro1, terminations.ro2)};
     return arms;
 }
 

@@ -61,15 +61,14 @@ Result<Pad> makePad(PadType type, double ro1, double ro2, const std::vector<doub
     const Circuit& circuit = describe(type).between(ro1, ro2);
     if (ohms.size() != circuit.placements.size())
         return EngineError{"a " + std::string(padTypeName(type)) + " pad has " +
-                           std::to_string(circuit.placements.size()) + " resistors, not " +
-                           std::to_string(ohms.size())};
+            std::to_string(circuit.placements.size()) + " resistors, not " + std::to_string(ohms.size())};
     Pad pad{type, ro1, ro2, circuit.port1, circuit.port2, circuit.nodeNames, {}};
     pad.resistors.reserve(ohms.size());
     for (std::size_t i = 0; i < ohms.size(); ++i) {
         const Placement& placement = circuit.placements[i];
         if (!isResistance(ohms[i]))
             return EngineError{std::string(placement.name) + " = " + formatForMessage(ohms[i]) +
-                               " ohm is not a resistance (0 for a short, open for none)"};
+                " ohm is not a resistance (0 for a short, open for none)"};
         pad.resistors.push_back(
             {std::string(placement.name), std::string(placement.role), placement.from, placement.to, ohms[i]});
     }

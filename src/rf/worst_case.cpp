@@ -40,11 +40,8 @@ Result<WorstCase> worstCase(PadType type, double ro1, double ro2, std::span<cons
         reflection2.take(signedReflection(figures->ri2, ro2));
         lossRatio.take(figures->lossRatio);
     }
-    return WorstCase{{ri1.low, ri1.high},
-                     {ri2.low, ri2.high},
-                     magnitudeRange(reflection1),
-                     magnitudeRange(reflection2),
-                     {lossRatio.low, lossRatio.high}};
+    return WorstCase{{ri1.low, ri1.high}, {ri2.low, ri2.high}, magnitudeRange(reflection1), magnitudeRange(reflection2),
+        {lossRatio.low, lossRatio.high}};
 }
 
 Range armRange(const ArmBuild& arm, double tolerance, PartDrifts drifts)

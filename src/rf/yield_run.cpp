@@ -73,8 +73,7 @@ public:
     }
 
     // Calls take(figures) for each build of the block, in order.
-    template <class Take>
-    void drawBlock(std::uint64_t block, std::uint64_t count, Take&& take) const
+    template <class Take> void drawBlock(std::uint64_t block, std::uint64_t count, Take&& take) const
     {
         BlockGenerator generator(request_.seed, block);
         Batch batch;
@@ -86,14 +85,13 @@ public:
                 drawResistors(batch, size, [&] { return generator.uniformSymmetric(); });
             workOut(batch, size);
             for (std::size_t i = 0; i < size; ++i)
-                take(BuildFigures{batch.figure[Reflection1][i], batch.figure[Reflection2][i],
-                                  batch.figure[LossRatio][i]});
+                take(BuildFigures{
+                    batch.figure[Reflection1][i], batch.figure[Reflection2][i], batch.figure[LossRatio][i]});
         }
     }
 
 private:
-    template <class Deviation>
-    void drawResistors(Batch& batch, std::size_t size, Deviation&& deviation) const
+    template <class Deviation> void drawResistors(Batch& batch, std::size_t size, Deviation&& deviation) const
     {
         std::size_t resistors = arms_.size();
         for (std::size_t i = 0; i < size; ++i)
@@ -132,8 +130,7 @@ private:
         }
     }
 
-    template <class ClosedForm>
-    void figuresOfBatch(Batch& batch, std::size_t size, ClosedForm&& closedForm) const
+    template <class ClosedForm> void figuresOfBatch(Batch& batch, std::size_t size, ClosedForm&& closedForm) const
     {
         double ro1 = ro1_, ro2 = ro2_;
         for (std::size_t i = 0; i < size; ++i) {
@@ -155,8 +152,8 @@ private:
                 std::array<double, maxResistors> ohms{};
                 for (std::size_t r = 0; r < arms_.size(); ++r)
                     ohms[r] = batch.resistor[r][i];
-                Result<PadFigures> solved = padFigures(request_.type, ro1, ro2,
-                                                       std::span<const double>(ohms.data(), arms_.size()));
+                Result<PadFigures> solved =
+                    padFigures(request_.type, ro1, ro2, std::span<const double>(ohms.data(), arms_.size()));
                 PadFigures figures = solved ? *solved : PadFigures{open, open, open};
                 batch.figure[Reflection1][i] = reflectionMagnitude(figures.ri1, ro1);
                 batch.figure[Reflection2][i] = reflectionMagnitude(figures.ri2, ro2);
@@ -167,15 +164,16 @@ private:
         toClosedFormArms(batch, size);
         switch (*closedForm_) {
         case ClosedForm::T:
-            figuresOfBatch(batch, size, [&](std::size_t i) { return tClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
+            figuresOfBatch(
+                batch, size, [&](std::size_t i) { return tClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
             break;
         case ClosedForm::Pi:
-            figuresOfBatch(batch, size, [&](std::size_t i) { return piClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
+            figuresOfBatch(
+                batch, size, [&](std::size_t i) { return piClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i]); });
             break;
         case ClosedForm::BridgedT:
-            figuresOfBatch(batch, size, [&](std::size_t i) {
-                return bridgedTClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i], a[3][i]);
-            });
+            figuresOfBatch(batch, size,
+                [&](std::size_t i) { return bridgedTClosedForm(ro1, ro2, a[0][i], a[1][i], a[2][i], a[3][i]); });
             break;
         }
     }
@@ -238,9 +236,7 @@ struct Binning {
     double low;
     double scale; // bins per unit; 0 when the worst case is a single value
 
-    Binning(Range range)
-        : low(range.low),
-          scale(range.high > range.low ? histogramBins / (range.high - range.low) : 0)
+    Binning(Range range) : low(range.low), scale(range.high > range.low ? histogramBins / (range.high - range.low) : 0)
     {
     }
 
@@ -367,7 +363,7 @@ YieldResult everyBuildNominal(const YieldRequest& request, double lossRatio, dou
 // a run holds one value or is small enough to keep. Each split divides the
 // run by histogramBins, so a figure's 2^64 keys take at most six passes.
 void narrowDown(const BuildDrawer& drawer, const YieldRequest& request, unsigned threads,
-                std::vector<Narrowing> narrowings, std::array<PercentileValues, figureCount>& linear)
+    std::vector<Narrowing> narrowings, std::array<PercentileValues, figureCount>& linear)
 {
     while (!narrowings.empty()) {
         std::vector<NarrowingPass> passBlank(narrowings.size());
@@ -380,8 +376,7 @@ void narrowDown(const BuildDrawer& drawer, const YieldRequest& request, unsigned
             else
                 passBlank[n].histogram.assign(histogramBins, 0);
         }
-        std::vector<std::vector<NarrowingPass>> passes = overAllBlocks(
-            request.builds, threads, passBlank,
+        std::vector<std::vector<NarrowingPass>> passes = overAllBlocks(request.builds, threads, passBlank,
             [&](std::uint64_t block, std::uint64_t count, std::vector<NarrowingPass>& pass) {
                 drawer.drawBlock(block, count, [&](const BuildFigures& build) {
                     for (std::size_t n = 0; n < narrowings.size(); ++n) {
@@ -436,8 +431,8 @@ Result<YieldResult> runYield(const YieldRequest& request)
     Result<WorstCase> bounds = worstCase(request.type, request.ro1, request.ro2, ranges);
     if (!bounds)
         return bounds.error();
-    const std::array<Binning, figureCount> binnings = {Binning(bounds->reflection1), Binning(bounds->reflection2),
-                                                       Binning(bounds->lossRatio)};
+    const std::array<Binning, figureCount> binnings = {
+        Binning(bounds->reflection1), Binning(bounds->reflection2), Binning(bounds->lossRatio)};
     const bool drifts = std::any_of(
         request.drifts.begin(), request.drifts.end(), [](const PartDrifts& arm) { return arm[0] != 0 || arm[1] != 0; });
     if (request.tolerance == 0 && !drifts)
@@ -537,7 +532,7 @@ Result<YieldResult> runYield(const YieldRequest& request)
         for (double value : figure)
             if (std::isnan(value))
                 return EngineError{"the yield of a pad from " + describeTerminations(request.ro1, request.ro2) +
-                                   " is beyond double precision"};
+                    " is beyond double precision"};
 
     YieldResult result{request.builds, request.seed, {}, {}, {}, std::nullopt};
     for (std::size_t p = 0; p < reportedPercentiles.size(); ++p) {

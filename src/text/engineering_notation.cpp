@@ -63,7 +63,8 @@ std::string engineeringNotation(double value, std::string_view unit, const Engin
         return joined("0", "", unit);
     // The prefix is chosen on the value as it will be rounded, so that
     // 999.996 becomes "1 k" and not "1000".
-    const double rounded = std::strtod(withSignificantFigures(std::fabs(value), style.significantFigures).c_str(), nullptr);
+    const double rounded =
+        std::strtod(withSignificantFigures(std::fabs(value), style.significantFigures).c_str(), nullptr);
     if (rounded >= thousandTera || rounded < thousandthPico)
         return joined(withSignificantFigures(value, style.significantFigures), "", unit);
     const Prefix& prefix = prefixFor(rounded, style);

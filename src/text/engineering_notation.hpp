@@ -11,9 +11,9 @@
 namespace velkaro::text {
 
 struct EngineeringStyle {
-    int significantFigures;        // trailing zeros are dropped
-    std::string_view microSign;    // "u" where only ASCII will do, "µ" otherwise
-    double smallestWithoutPrefix;  // from here to 999.9... no prefix: 1, or 0.001 for "0.9 ohm" over "900 mohm"
+    int significantFigures;       // trailing zeros are dropped
+    std::string_view microSign;   // "u" where only ASCII will do, "µ" otherwise
+    double smallestWithoutPrefix; // from here to 999.9... no prefix: 1, or 0.001 for "0.9 ohm" over "900 mohm"
 };
 
 // `value` in `unit`, its prefix chosen on the value as it is rounded, so that

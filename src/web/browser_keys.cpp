@@ -48,7 +48,7 @@ const NamedKey namedKeys[] = {
 const KeyString backTab = extendedKey(code::backTab);
 
 constexpr unsigned char lineFeed = 10;
-constexpr unsigned char firstControlLetter = 1; // Ctrl+A
+constexpr unsigned char firstControlLetter = 1;         // Ctrl+A
 constexpr unsigned char lastControlCode = code::escape; // Ctrl+[
 
 // The one Unicode character a key name holds, or nothing when it holds more

@@ -22,22 +22,16 @@ constexpr int longestKeyName = 64;
 
 // A palette component on the page's 0 to 255 scale, as on a terminal that
 // can be told its colours.
-std::uint8_t pageLevel(int component)
-{
-    return static_cast<std::uint8_t>(colours::terminalLevel(component));
-}
+std::uint8_t pageLevel(int component) { return static_cast<std::uint8_t>(colours::terminalLevel(component)); }
 
 } // namespace
 
-BrowserTerminal::BrowserTerminal()
-{
-    velkaro_page_set_characters(cp437::unicodeTable().data());
-}
+BrowserTerminal::BrowserTerminal() { velkaro_page_set_characters(cp437::unicodeTable().data()); }
 
 void BrowserTerminal::present(const Screen& screen)
 {
-    const Shown now{screen.revision(), screen.paletteRevision(), screen.cursorRow(), screen.cursorColumn(),
-                    screen.cursorVisible()};
+    const Shown now{
+        screen.revision(), screen.paletteRevision(), screen.cursorRow(), screen.cursorColumn(), screen.cursorVisible()};
     if (shown_ && *shown_ == now)
         return;
     shown_ = now;
@@ -59,8 +53,8 @@ void BrowserTerminal::present(const Screen& screen)
         palette[3 * attribute + 1] = pageLevel(rgb.green);
         palette[3 * attribute + 2] = pageLevel(rgb.blue);
     }
-    velkaro_page_show(characters.data(), attributes.data(), palette.data(), screen.cursorRow(),
-                      screen.cursorColumn(), screen.cursorVisible() ? 1 : 0);
+    velkaro_page_show(characters.data(), attributes.data(), palette.data(), screen.cursorRow(), screen.cursorColumn(),
+        screen.cursorVisible() ? 1 : 0);
 }
 
 void BrowserTerminal::leaveIfInterrupted() const

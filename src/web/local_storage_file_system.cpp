@@ -32,8 +32,8 @@ public:
 
     void commit() override
     {
-        const int outcome = velkaro_page_store(name_.c_str(), reinterpret_cast<const std::uint8_t*>(written_.data()),
-                                               static_cast<int>(written_.size()));
+        const int outcome = velkaro_page_store(
+            name_.c_str(), reinterpret_cast<const std::uint8_t*>(written_.data()), static_cast<int>(written_.size()));
         if (outcome == storageFull)
             throw Fault(FaultKind::DiskFull);
         if (outcome != storedWhole)

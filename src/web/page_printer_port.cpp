@@ -4,9 +4,6 @@
 
 namespace velkaro {
 
-void PagePrinterPort::deliver(unsigned char byte)
-{
-    velkaro_page_print(byte);
-}
+void PagePrinterPort::deliver(unsigned char byte) { velkaro_page_print(byte); }
 
 } // namespace velkaro

@@ -75,8 +75,9 @@ TEST(TAnalysis, DrawsThePanelAndShowsTheResultsAtOnce)
     d.run();
     EXPECT_EQ(d.text(6, 47, 30), "for T-attenuator:             ");
     const std::string line(1, static_cast<char>(196));
-    EXPECT_EQ(d.text(8, 44, 35), line + line + " Rt1 =     " + std::string(5, line[0]) + static_cast<char>(194) +
-                                     std::string(5, line[0]) + " Rt2 =   " + line + line);
+    EXPECT_EQ(d.text(8, 44, 35),
+        line + line + " Rt1 =     " + std::string(5, line[0]) + static_cast<char>(194) + std::string(5, line[0]) +
+            " Rt2 =   " + line + line);
     EXPECT_EQ(d.text(9, 44, 12), "   25.97 ohm");
     EXPECT_EQ(d.text(9, 62, 1), std::string(1, static_cast<char>(179)));
     EXPECT_EQ(d.text(9, 66, 12), "   25.97 ohm");
@@ -134,7 +135,7 @@ TEST(TAnalysis, OtherKeysDoNothing)
     ProgramDriver d;
     chooseNetwork(d, "t");
     for (const KeyString& key : {keys::right, keys::tab, keys::f1, keys::screenSaver, KeyString("M"), KeyString("m"),
-                                 KeyString("4"), keys::enter})
+             KeyString("4"), keys::enter})
         d.type(key);
     d.run();
     EXPECT_EQ(d.text(6, 47, 30), "for T-attenuator:             ");

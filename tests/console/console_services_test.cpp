@@ -62,11 +62,11 @@ TEST_P(ClockTexts, GiveMonthDayYearAndTheTimeWithRoundedSeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clock, ClockTexts,
-                         ::testing::Values(ClockCase{{2026, 7, 3, 8, 5, 9, 0}, "07-03-2026", "08:05:09"},
-                                           ClockCase{{2026, 12, 31, 8, 5, 9, 49}, "12-31-2026", "08:05:09"},
-                                           ClockCase{{2026, 1, 2, 8, 5, 9, 50}, "01-02-2026", "08:05:10"},
-                                           ClockCase{{2026, 1, 2, 8, 59, 59, 75}, "01-02-2026", "09:00:00"},
-                                           ClockCase{{2026, 1, 2, 23, 59, 59, 99}, "01-02-2026", "00:00:00"}));
+    ::testing::Values(ClockCase{{2026, 7, 3, 8, 5, 9, 0}, "07-03-2026", "08:05:09"},
+        ClockCase{{2026, 12, 31, 8, 5, 9, 49}, "12-31-2026", "08:05:09"},
+        ClockCase{{2026, 1, 2, 8, 5, 9, 50}, "01-02-2026", "08:05:10"},
+        ClockCase{{2026, 1, 2, 8, 59, 59, 75}, "01-02-2026", "09:00:00"},
+        ClockCase{{2026, 1, 2, 23, 59, 59, 99}, "01-02-2026", "00:00:00"}));
 
 TEST(DataFiles, FreeNumberCountsFromOneAndClosingAnUnopenedNumberDoesNothing)
 {

@@ -60,17 +60,17 @@ TEST_P(EngineAgreesWithSynthesis, OnTheSixResistorsAndLmin)
 
     const float ratio = row.Ro1 / row.Ro2;
     expectSingleAgreement(*rf::minimumLossDb(row.Ro1, row.Ro2) * programLminFactor / rf::decibelsPerNeper,
-                          minimumLossForRatio(ratio), "Lmin");
+        minimumLossForRatio(ratio), "Lmin");
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, EngineAgreesWithSynthesis,
-                         ::testing::ValuesIn(std::vector<SynthesisExample>{
-                             {"Fifty_ohm_10_dB", 50, 50, 10},
-                             {"Fifty_ohm_100_dB", 50, 50, 100},
-                             {"SeventyFive_to_fifty_10_dB", 75, 50, 10},
-                             {"SixHundred_to_fifty_20_dB", 600, 50, 20},
-                         }),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::ValuesIn(std::vector<SynthesisExample>{
+        {"Fifty_ohm_10_dB", 50, 50, 10},
+        {"Fifty_ohm_100_dB", 50, 50, 100},
+        {"SeventyFive_to_fifty_10_dB", 75, 50, 10},
+        {"SixHundred_to_fifty_20_dB", 600, 50, 20},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -78,7 +78,7 @@ struct AnalysisExample {
     const char* name;
     rf::PadType type;
     float Ro1, Ro2;
-    float arm1, arm2, arm3; // in the program's cell order, which is the engine's order for T and Pi
+    float arm1, arm2, arm3;   // in the program's cell order, which is the engine's order for T and Pi
     bool compareReturnLosses; // not for a port so near a match that single precision cannot see it
 };
 
@@ -104,8 +104,8 @@ TEST_P(EngineAgreesWithAnalysis, OnPortsAndLosses)
 
     expectSingleAgreement(engine->port1.resistance, program.Ri1, "Ri1");
     expectSingleAgreement(engine->port2.resistance, program.Ri2, "Ri2");
-    expectSingleAgreement(engine->lossDb * programTotalLossFactor / powerDecibelsPerNeper, program.totalLoss,
-                          "total loss");
+    expectSingleAgreement(
+        engine->lossDb * programTotalLossFactor / powerDecibelsPerNeper, program.totalLoss, "total loss");
     if (row.compareReturnLosses) {
         const double scale = programReturnLossFactor / rf::decibelsPerNeper;
         expectSingleAgreement(engine->port1.returnLossDb * scale, program.RL1, "RL1");
@@ -113,8 +113,7 @@ TEST_P(EngineAgreesWithAnalysis, OnPortsAndLosses)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, EngineAgreesWithAnalysis,
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, EngineAgreesWithAnalysis,
     ::testing::ValuesIn(std::vector<AnalysisExample>{
         {"T_fifty_ohm_10_dB", rf::PadType::T, 50, 50, 25.97f, 25.97f, 35.14f, false},
         {"Pi_fifty_ohm_10_dB", rf::PadType::Pi, 50, 50, 96.25f, 96.25f, 71.15f, false},

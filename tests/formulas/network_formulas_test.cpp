@@ -46,15 +46,14 @@ TEST_P(NetworkFormulas, MatchTheWorkedExamples)
     EXPECT_NEAR(r.totalLoss, e.loss, e.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Analysis, NetworkFormulas,
+INSTANTIATE_TEST_SUITE_P(Analysis, NetworkFormulas,
     ::testing::Values(
         WorkedExample{"TFiftyOhmTenDecibels", Kind::T, 50, 50, 25.97f, 25.97f, 35.14f, 50, 50, 89.1f, 89.1f, 10, 0.005},
-        WorkedExample{"TMinimumLossLNetwork", Kind::T, 75, 50, 43.30127f, 0, 86.60254f, 75, 50, 145.9f, 138.8f, 5.72f,
-                      0.005},
+        WorkedExample{
+            "TMinimumLossLNetwork", Kind::T, 75, 50, 43.30127f, 0, 86.60254f, 75, 50, 145.9f, 138.8f, 5.72f, 0.005},
         WorkedExample{"TAllArmsShorted", Kind::T, 50, 50, 0, 0, 0, 0, 0, 0, 0, 168, 0.5},
-        WorkedExample{"PiFiftyOhmTenDecibels", Kind::Pi, 50, 50, 96.25f, 96.25f, 71.15f, 50, 50, 107.0f, 107.0f, 10,
-                      0.005},
+        WorkedExample{
+            "PiFiftyOhmTenDecibels", Kind::Pi, 50, 50, 96.25f, 96.25f, 71.15f, 50, 50, 107.0f, 107.0f, 10, 0.005},
         WorkedExample{"PiAllArmsShorted", Kind::Pi, 50, 50, 0, 0, 0, 0, 0, 0, 0, 177.5f, 0.05},
         WorkedExample{"PiStraightConnection", Kind::Pi, 50, 50, 1e10f, 1e10f, 0, 50, 50, 138.8f, 138.8f, 0, 0.005}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -147,7 +146,8 @@ TEST(NetworkFormulas, AgreeWithPlainCircuitTheoryOnRandomNetworks)
         const float Ro1 = resistance(random), Ro2 = resistance(random);
         float a1 = resistance(random), a2 = resistance(random), a3 = resistance(random);
         const Kind kind = i % 2 ? Kind::T : Kind::Pi;
-        const Reference expected = kind == Kind::T ? referenceT(Ro1, Ro2, a1, a2, a3) : referencePi(Ro1, Ro2, a1, a2, a3);
+        const Reference expected =
+            kind == Kind::T ? referenceT(Ro1, Ro2, a1, a2, a3) : referencePi(Ro1, Ro2, a1, a2, a3);
         const AnalysisResults r = analyse(kind, Ro1, Ro2, a1, a2, a3);
         EXPECT_NEAR(r.Ri1, expected.Ri1, expected.Ri1 * 1e-6) << i;
         EXPECT_NEAR(r.Ri2, expected.Ri2, expected.Ri2 * 1e-6) << i;

@@ -13,8 +13,7 @@ namespace {
 
 const std::string blankRow(80, ' ');
 const std::string mainTitle = " Resistive attenuator design ";
-const std::string keyLegend =
-    "    < F1 > : info                            < F7 > : exit             ZARVO ";
+const std::string keyLegend = "    < F1 > : info                            < F7 > : exit             ZARVO ";
 const std::string synthesisRule = " -----------------------------------";
 const std::string ro1Prompt = "  Ro1 / ohm : ? ";
 
@@ -39,52 +38,49 @@ struct PageLayout {
 std::ostream& operator<<(std::ostream& out, const PageLayout& layout) { return out << "page " << layout.page; }
 
 const std::vector<PageLayout> pageLayouts{
-    {1,
-     {keys::f1},
-     {
-         {2, "    ****   Velkaro  1.02   ****"},
-         {4, "           December 2026, ZARVO"},
-         {5, "                           Lindholm, Vestria"},
-         {8, "    The program consists of two parts:   synthesis   &   analysis."},
-         {11, " 1) Synthesis"},
-         {12, "    Resistors for T- and Pi-networks are calculated. "},
-         {13, "    Terminations may be unequal, but they must be resistive and Ro1 >= Ro2"},
-         {14, "    Stroke <1>, <2> and <l> to give Ro1, Ro2 and loss."},
-         {15, "    Stroking <m> calculates loss in dB for the minimum loss L-network."},
-         {17, " 2) Analysis"},
-         {18, "    First either T- or Pi-conficuration is chosen, press <t> or <p>."},
-         {19, "    For L-network take <t>, so that one branch value can be zero."},
-         {20, "    Then the three resistance values are given, stroke <1>, <2> or <3> ."},
-         {21, "    Terminations are those given in the synthesis section."},
-         {22, "    The program calculates insertion loss, port resistances and corresponding"},
-         {23, "    return losses  for the given attenuator."},
-         {24, "    Space bar or esc takes back to the circuit selection level."},
-         {27, "                                                (esc out  space bar more)"},
-     },
-     {}},
-    {2,
-     {keys::f1, keys::pageDown},
-     {
-         {3, "    Use tab or right/left arrows to flip between synthesis and analysis."},
-         {5, "    <\x15>    screen saver on     ( any key off )"},
-         {10, "    If you get negative numbers, give more realistic input values!"},
-         {15, "    Report generation:"},
-         {17, "    <F5>         prints the heading"},
-         {18, "    <F6>         prints the report of the present calculation"},
-         {19, "                 - synthesis for both Pi and T"},
-         {20, "                 - analysis for T-network "},
-         {21, "                 - analysis for Pi-network"},
-         {25, "                                                (esc. out     spacebar more)"},
-     },
-     {}},
-    {3,
-     {keys::f1, keys::pageDown, keys::pageDown},
-     {
-         {2, "             ****         A note to the user           ****"},
-         {26, "                                        (esc. out   spacebar back)"},
-     },
-     {{4, 4}, {6, 4}, {7, 4}, {9, 4}, {10, 4}, {11, 4}, {12, 4}, {13, 4}, {15, 4}, {16, 4}, {17, 4},
-      {18, 4}, {20, 19}, {21, 19}, {22, 19}, {24, 4}}},
+    {1, {keys::f1},
+        {
+            {2, "    ****   Velkaro  1.02   ****"},
+            {4, "           December 2026, ZARVO"},
+            {5, "                           Lindholm, Vestria"},
+            {8, "    The program consists of two parts:   synthesis   &   analysis."},
+            {11, " 1) Synthesis"},
+            {12, "    Resistors for T- and Pi-networks are calculated. "},
+            {13, "    Terminations may be unequal, but they must be resistive and Ro1 >= Ro2"},
+            {14, "    Stroke <1>, <2> and <l> to give Ro1, Ro2 and loss."},
+            {15, "    Stroking <m> calculates loss in dB for the minimum loss L-network."},
+            {17, " 2) Analysis"},
+            {18, "    First either T- or Pi-conficuration is chosen, press <t> or <p>."},
+            {19, "    For L-network take <t>, so that one branch value can be zero."},
+            {20, "    Then the three resistance values are given, stroke <1>, <2> or <3> ."},
+            {21, "    Terminations are those given in the synthesis section."},
+            {22, "    The program calculates insertion loss, port resistances and corresponding"},
+            {23, "    return losses  for the given attenuator."},
+            {24, "    Space bar or esc takes back to the circuit selection level."},
+            {27, "                                                (esc out  space bar more)"},
+        },
+        {}},
+    {2, {keys::f1, keys::pageDown},
+        {
+            {3, "    Use tab or right/left arrows to flip between synthesis and analysis."},
+            {5, "    <\x15>    screen saver on     ( any key off )"},
+            {10, "    If you get negative numbers, give more realistic input values!"},
+            {15, "    Report generation:"},
+            {17, "    <F5>         prints the heading"},
+            {18, "    <F6>         prints the report of the present calculation"},
+            {19, "                 - synthesis for both Pi and T"},
+            {20, "                 - analysis for T-network "},
+            {21, "                 - analysis for Pi-network"},
+            {25, "                                                (esc. out     spacebar more)"},
+        },
+        {}},
+    {3, {keys::f1, keys::pageDown, keys::pageDown},
+        {
+            {2, "             ****         A note to the user           ****"},
+            {26, "                                        (esc. out   spacebar back)"},
+        },
+        {{4, 4}, {6, 4}, {7, 4}, {9, 4}, {10, 4}, {11, 4}, {12, 4}, {13, 4}, {15, 4}, {16, 4}, {17, 4}, {18, 4},
+            {20, 19}, {21, 19}, {22, 19}, {24, 4}}},
 };
 
 std::size_t writtenLength(const std::string& row)
@@ -184,11 +180,11 @@ const std::vector<KeyCase> keyCases{
     {"ThreePageDownsComeBackToPageOne", {keys::f1, keys::pageDown, keys::pageDown, keys::pageDown}, 1},
     {"ThreeSpacesComeBackToPageOne", {keys::f1, " ", " ", " "}, 1},
     {"OtherKeysAreIgnored",
-     {keys::f1, keys::f1, keys::f5, keys::f6, keys::left, keys::right, keys::up, keys::down, keys::tab,
-      keys::enter, "1", "2", "3", "l", "m", "t", "p", keys::screenSaver, keys::backspace},
-     1},
-    {"OtherKeysAreIgnoredOnPageThree",
-     {keys::f1, " ", " ", keys::f5, keys::tab, keys::enter, "9", keys::screenSaver}, 3},
+        {keys::f1, keys::f1, keys::f5, keys::f6, keys::left, keys::right, keys::up, keys::down, keys::tab, keys::enter,
+            "1", "2", "3", "l", "m", "t", "p", keys::screenSaver, keys::backspace},
+        1},
+    {"OtherKeysAreIgnoredOnPageThree", {keys::f1, " ", " ", keys::f5, keys::tab, keys::enter, "9", keys::screenSaver},
+        3},
     {"EscLeaves", {keys::f1, keys::escape}, 0},
     {"F7Leaves", {keys::f1, keys::f7}, 0},
     {"CapitalALeavesLikeF7", {keys::f1, "A"}, 0},
@@ -210,7 +206,7 @@ TEST_P(InfoPagesKeys, KeyTurnsLeavesOrIsIgnored)
 }
 
 INSTANTIATE_TEST_SUITE_P(InfoPages, InfoPagesKeys, ::testing::ValuesIn(keyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LeaveCase {
     const char* name;
@@ -248,7 +244,7 @@ TEST_P(InfoPagesLeaving, LeavingRebuildsMainScreenAtSynthesisLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(InfoPages, InfoPagesLeaving, ::testing::ValuesIn(leaveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InfoPages, F7AfterLeavingSavesAndEndsRun)
 {

@@ -49,13 +49,11 @@ public:
 private:
     KeyString draw()
     {
-        static const std::vector<KeyString> commands = {
-            "1", "2", "3", "l", "L", "m", "t", "T", "p", "P", " ", keys::tab, keys::escape, keys::left,
-            keys::right, keys::pageDown, "Q", "K", "M", keys::f1, ";", keys::f5, "?", keys::f6, "@",
-            keys::up, "x", "a", "q", keys::enter};
-        static const std::vector<KeyString> numberParts = {
-            "0", "1", "2", "5", "7", "9", ".", "-", "+", "e", "E", "3", "8", "&H", "D", " ", "#", "!", "%",
-            keys::backspace, keys::enter, keys::enter, keys::enter};
+        static const std::vector<KeyString> commands = {"1", "2", "3", "l", "L", "m", "t", "T", "p", "P", " ",
+            keys::tab, keys::escape, keys::left, keys::right, keys::pageDown, "Q", "K", "M", keys::f1, ";", keys::f5,
+            "?", keys::f6, "@", keys::up, "x", "a", "q", keys::enter};
+        static const std::vector<KeyString> numberParts = {"0", "1", "2", "5", "7", "9", ".", "-", "+", "e", "E", "3",
+            "8", "&H", "D", " ", "#", "!", "%", keys::backspace, keys::enter, keys::enter, keys::enter};
         static const std::vector<KeyString> rare = {keys::f7, "A", keys::screenSaver, keys::breakKey};
         const unsigned roll = random_() % 1000;
         if (roll < 4)

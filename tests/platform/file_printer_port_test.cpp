@@ -82,8 +82,7 @@ TEST_F(PrinterTarget, APipeWhoseReaderStopsReadingStillLetsASignalEndTheRun)
     ASSERT_EQ(::pipe(ends), 0);
     ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
     const std::string filler(4096, 'x');
-    while (::write(ends[1], filler.data(), filler.size()) > 0) {
-    }
+    while (::write(ends[1], filler.data(), filler.size()) > 0) {}
     FilePrinterPort printer("/dev/fd/" + std::to_string(ends[1]), signals);
     ::raise(SIGTERM);
     try {

@@ -18,20 +18,11 @@ struct KeyCase {
     KeyString key;
 };
 
-std::ostream& operator<<(std::ostream& os, const KeyCase& c)
-{
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const KeyCase& c) { return os << c.name; }
 
-KeyString scan(int code)
-{
-    return extendedKey(static_cast<unsigned char>(code));
-}
+KeyString scan(int code) { return extendedKey(static_cast<unsigned char>(code)); }
 
-KeyString one(int code)
-{
-    return KeyString(1, static_cast<char>(code));
-}
+KeyString one(int code) { return KeyString(1, static_cast<char>(code)); }
 
 class KeyDecoding : public ::testing::TestWithParam<KeyCase> {};
 
@@ -100,7 +91,7 @@ const KeyCase cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace velkaro

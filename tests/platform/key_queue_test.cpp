@@ -22,10 +22,7 @@ struct Received {
     wint_t value;
 };
 
-Received text(wint_t character)
-{
-    return {OK, character};
-}
+Received text(wint_t character) { return {OK, character}; }
 
 constexpr Received endOfInput{ERR, 0};
 
@@ -43,10 +40,7 @@ struct QueueCase {
     std::vector<KeyString> keys;
 };
 
-std::ostream& operator<<(std::ostream& out, const QueueCase& c)
-{
-    return out << c.name;
-}
+std::ostream& operator<<(std::ostream& out, const QueueCase& c) { return out << c.name; }
 
 std::vector<Received> then(std::vector<Received> first, const std::vector<Received>& second)
 {
@@ -72,27 +66,31 @@ std::vector<KeyString> drain(const std::vector<Received>& received)
 
 class KeyQueueing : public ::testing::TestWithParam<QueueCase> {};
 
-TEST_P(KeyQueueing, GivesTheKeysInOrder)
-{
-    EXPECT_EQ(drain(GetParam().received), GetParam().keys);
-}
+TEST_P(KeyQueueing, GivesTheKeysInOrder) { EXPECT_EQ(drain(GetParam().received), GetParam().keys); }
 
 const KeyString escape = keys::escape;
 const KeyString f7 = extendedKey(0x41);
 
-INSTANTIATE_TEST_SUITE_P(
-    Keyboard, KeyQueueing,
-    ::testing::Values(
-        QueueCase{"PlainCharacters", characters("1l"), {"1", "l"}},
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeyQueueing,
+    ::testing::Values(QueueCase{"PlainCharacters", characters("1l"), {"1", "l"}},
         QueueCase{"EscAlone", characters("\x1b"), {escape}},
-        QueueCase{"EscThenADigit", characters("\x1b" "5"), {escape, "5"}},
+        QueueCase{"EscThenADigit",
+            characters("\x1b"
+                       "5"),
+            {escape, "5"}},
         QueueCase{"EscEscapedTwice", characters("\x1b\x1b"), {escape, escape}},
         QueueCase{"EscThenMoreLater", then(then(characters("\x1b"), {endOfInput}), characters("[1~")),
-                  {escape, "[", "1", "~"}},
+            {escape, "[", "1", "~"}},
         QueueCase{"HomeAsAnUnlistedControlSequence", characters("\x1b[1~"), {}},
         QueueCase{"UnlistedSequenceBetweenDigits", characters("7\x1b[1~0"), {"7", "0"}},
-        QueueCase{"SequenceWithParametersAndIntermediates", characters("\x1b[1;5 q" "2"), {"2"}},
-        QueueCase{"UnlistedSingleShiftSequence", characters("\x1bOv" "m"), {"m"}},
+        QueueCase{"SequenceWithParametersAndIntermediates",
+            characters("\x1b[1;5 q"
+                       "2"),
+            {"2"}},
+        QueueCase{"UnlistedSingleShiftSequence",
+            characters("\x1bOv"
+                       "m"),
+            {"m"}},
         QueueCase{"SingleShiftWithAModifier", characters("\x1bO5P"), {}},
         QueueCase{"SequenceCutShortByAControlCharacter", characters("\x1b[1\x03"), {"\x03"}},
         QueueCase{"SequenceCutShortByAnEsc", characters("\x1b[1\x1b"), {escape}},

@@ -114,11 +114,10 @@ TEST_P(StateFileThatIsNoRegularFile, IsAFaultAtTheLoadAndNeverWaitedOn)
     EXPECT_EQ(session.design.L, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PosixFileSystem, StateFileThatIsNoRegularFile,
+INSTANTIATE_TEST_SUITE_P(PosixFileSystem, StateFileThatIsNoRegularFile,
     ::testing::Values(NotARegularFile{"NamedPipeNobodyWrites", [] { ASSERT_EQ(::mkfifo(stateFileName, 0600), 0); }},
-                      NotARegularFile{"LinkToDevZero", [] { fs::create_symlink("/dev/zero", stateFileName); }},
-                      NotARegularFile{"Directory", [] { fs::create_directory(stateFileName); }}),
+        NotARegularFile{"LinkToDevZero", [] { fs::create_symlink("/dev/zero", stateFileName); }},
+        NotARegularFile{"Directory", [] { fs::create_directory(stateFileName); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InScratchDirectory, AStateFileBehindASymbolicLinkIsRead)
@@ -194,7 +193,6 @@ TEST_F(InScratchDirectory, ASaveReplacesTheFileAsAnOrdinaryUserFile)
     EXPECT_EQ(namesInDirectory(), std::vector<std::string>{stateFileName});
 }
 
-
 TEST_F(InScratchDirectory, ASaveKeepsThePermissionsOfTheFileItReplaces)
 {
     writeFile(stateFileName, "1,2,3\r\n");
@@ -258,8 +256,7 @@ TEST_P(SaveStaging, TheNewContentHasANameOnlyFromTheCommitOn)
     writeFile(stateFileName, "old\r\n");
     auto file = staged.createForWriting(stateFileName);
     file->write("new\r\n");
-    EXPECT_EQ(namesInDirectory().size(), GetParam().namesWhileWriting)
-        << "a run killed now leaves this behind";
+    EXPECT_EQ(namesInDirectory().size(), GetParam().namesWhileWriting) << "a run killed now leaves this behind";
     EXPECT_EQ(contentOf(stateFileName), "old\r\n");
     file->commit();
     EXPECT_EQ(contentOf(stateFileName), "new\r\n");
@@ -278,10 +275,9 @@ TEST_P(SaveStaging, ASaveCutShortByTheFileSizeLimitLeavesNoTemporaryFile)
     EXPECT_EQ(namesInDirectory(), std::vector<std::string>{stateFileName});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PosixFileSystem, SaveStaging,
+INSTANTIATE_TEST_SUITE_P(PosixFileSystem, SaveStaging,
     ::testing::Values(StagingCase{"UnnamedFile", PosixFileSystem::TemporaryFiles::UnnamedWherePossible, 1},
-                      StagingCase{"NamedTemporaryFile", PosixFileSystem::TemporaryFiles::AlwaysNamed, 2}),
+        StagingCase{"NamedTemporaryFile", PosixFileSystem::TemporaryFiles::AlwaysNamed, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -45,9 +45,9 @@ TEST_P(SignalFromOutside, BecomesARequestToLeave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalFromOutside,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                                           SIGPROF, SIGXCPU, SIGRTMIN),
-                         signalName);
+    ::testing::Values(
+        SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN),
+    signalName);
 
 TEST(SignalCatcher, AResizeIsNoRequestToLeave)
 {
@@ -108,8 +108,7 @@ TEST_P(CrashSignal, ResetsTheTerminalThenTakesItsDefaultAction)
         ::testing::KilledBySignal(GetParam()), "<the terminal's reset strings>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
-                         signalName);
+INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL), signalName);
 
 } // namespace
 } // namespace velkaro

@@ -49,10 +49,7 @@ struct WindowCase {
     std::string notice;
 };
 
-std::ostream& operator<<(std::ostream& out, const WindowCase& c)
-{
-    return out << c.name;
-}
+std::ostream& operator<<(std::ostream& out, const WindowCase& c) { return out << c.name; }
 
 class WindowSize : public ::testing::TestWithParam<WindowCase> {};
 
@@ -66,12 +63,11 @@ TEST_P(WindowSize, FitsOrAsksToBeEnlarged)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminal, WindowSize,
+INSTANTIATE_TEST_SUITE_P(Terminal, WindowSize,
     ::testing::Values(WindowCase{"Exact", 30, 80, true, ""}, WindowCase{"Larger", 50, 200, true, ""},
-                      WindowCase{"OneRowShort", 29, 80, false,
-                                 "Velkaro needs a window of at least 80 by 30 characters; this one is 80x29."},
-                      WindowCase{"Narrow", 30, 40, false, "Velkaro needs 80x30, not 40x30."}),
+        WindowCase{
+            "OneRowShort", 29, 80, false, "Velkaro needs a window of at least 80 by 30 characters; this one is 80x29."},
+        WindowCase{"Narrow", 30, 40, false, "Velkaro needs 80x30, not 40x30."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

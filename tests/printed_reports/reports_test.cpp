@@ -29,8 +29,9 @@ TEST(ReportHeading, PrintsTitleUnderlineAndYearMonthDayWithTheTime)
     HeadlessConsole h;
     h.clock.reading = {2026, 7, 3, 8, 5, 9, 0};
     printReportHeading(h.console);
-    EXPECT_EQ(h.printer.bytes, lines({nine + "Resistive attenuator design ", nine + std::string(39, '-'), "",
-                                      nine + "Date: 2026-07-03         Time: 08:05:09", ""}));
+    EXPECT_EQ(h.printer.bytes,
+        lines({nine + "Resistive attenuator design ", nine + std::string(39, '-'), "",
+            nine + "Date: 2026-07-03         Time: 08:05:09", ""}));
 }
 
 TEST(ReportHeading, AfterALineCutOffByAFaultTheTabFollowsItsRule)
@@ -59,12 +60,11 @@ TEST(SynthesisReport, FiftyOhmsTenDecibels)
     d.type(keys::f6);
     d.run();
     EXPECT_EQ(d.printed(),
-              lines({rule, "", nine + "Attenuator synthesis for L =   10.00 dB", "", nine + "T-circuit:", "",
-                     "                     R1 =  25.97 ohm           R2 =  25.97 ohm         ", "",
-                     nine + "Ro1 =  50.00 ohm          R3 =  35.14 ohm         Ro2 =  50.00 ohm ", "", "",
-                     nine + "Pi-circuit:", "",
-                     nine + "Ro1 =  50.00 ohm          R3 =  71.15 ohm         Ro2 =  50.00 ohm ", "",
-                     "                     R1 =  96.25 ohm           R2 =  96.25 ohm         ", "", ""}));
+        lines({rule, "", nine + "Attenuator synthesis for L =   10.00 dB", "", nine + "T-circuit:", "",
+            "                     R1 =  25.97 ohm           R2 =  25.97 ohm         ", "",
+            nine + "Ro1 =  50.00 ohm          R3 =  35.14 ohm         Ro2 =  50.00 ohm ", "", "",
+            nine + "Pi-circuit:", "", nine + "Ro1 =  50.00 ohm          R3 =  71.15 ohm         Ro2 =  50.00 ohm ", "",
+            "                     R1 =  96.25 ohm           R2 =  96.25 ohm         ", "", ""}));
 }
 
 TEST(SynthesisReport, OverflowingFieldsAreWidenedAndALineReaching80CharactersIsEnded)
@@ -81,7 +81,7 @@ TEST(SynthesisReport, OverflowingFieldsAreWidenedAndALineReaching80CharactersIsE
     EXPECT_NE(bytes.find("R1 =%-1234.50 ohm           R2 =%10000.00 ohm  "), std::string::npos);
     // The terminations line grows to 78 characters: %12345.68 and -5.00 fit their room.
     EXPECT_NE(bytes.find(nine + "Ro1 =%12345.68 ohm          R3 =   0.00 ohm         Ro2 =  -5.00 ohm \r\n"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST(SynthesisReport, ALineOfEightyCharactersIsEndedByThePrinter)
@@ -107,12 +107,12 @@ TEST(AnalysisReports, TReportOfTheWorkedExample)
     d.type("@"); // acts as F6
     d.run();
     EXPECT_EQ(d.printed(),
-              lines({rule, "", nine + "Attenuator analysis for a T-type resistor network:", "", "",
-                     "                      R1 =  26.0 ohm           R2 =  26.0 ohm         ", "",
-                     nine + "Ro1 =  50.0 ohm           R3 =  35.1 ohm          Ro2 =  50.0 ohm ", "",
-                     nine + "RL1 = 89.1 dB                                     RL2 = 89.1 dB ",
-                     nine + "Ri1 = 50.0 ohm                                    Ri2 = 50.0 ohm", "",
-                     nine + "Calculated loss:          L =  10.00 dB ", ""}));
+        lines({rule, "", nine + "Attenuator analysis for a T-type resistor network:", "", "",
+            "                      R1 =  26.0 ohm           R2 =  26.0 ohm         ", "",
+            nine + "Ro1 =  50.0 ohm           R3 =  35.1 ohm          Ro2 =  50.0 ohm ", "",
+            nine + "RL1 = 89.1 dB                                     RL2 = 89.1 dB ",
+            nine + "Ri1 = 50.0 ohm                                    Ri2 = 50.0 ohm", "",
+            nine + "Calculated loss:          L =  10.00 dB ", ""}));
 }
 
 TEST(AnalysisReports, PiReportPrintsTheLossEvenWhereTheScreenShowsStars)
@@ -124,10 +124,12 @@ TEST(AnalysisReports, PiReportPrintsTheLossEvenWhereTheScreenShowsStars)
     d.type("?"); // acts as F5
     d.run();
     const std::string printed = d.printed();
-    EXPECT_EQ(printed.substr(0, 81 + 2 + 62), lines({rule, "", nine + "Attenuator analysis for a Pi-type resistor network:"}));
-    EXPECT_NE(printed.find(nine + "Ro1 =  50.0 ohm           R3 =   0.0 ohm          Ro2 =  50.0 ohm \r\n\r\n"
-                                  "              ->      R1 =   0.0 ohm           R2 =   0.0 ohm    <-   \r\n"),
-              std::string::npos);
+    EXPECT_EQ(printed.substr(0, 81 + 2 + 62),
+        lines({rule, "", nine + "Attenuator analysis for a Pi-type resistor network:"}));
+    EXPECT_NE(printed.find(nine +
+                  "Ro1 =  50.0 ohm           R3 =   0.0 ohm          Ro2 =  50.0 ohm \r\n\r\n"
+                  "              ->      R1 =   0.0 ohm           R2 =   0.0 ohm    <-   \r\n"),
+        std::string::npos);
     EXPECT_NE(printed.find(nine + "Calculated loss:          L = 177.5"), std::string::npos);
     EXPECT_NE(printed.find("Date: 2026-07-03"), std::string::npos) << "the heading followed";
 }
@@ -138,7 +140,7 @@ TEST(AnalysisReports, PortResistancesOf1000OhmOrMoreOverflowTheirField)
     AnalysisResults results{1000, 999.94f, 0, 0, 0};
     printTAnalysisReport(h.console, AnalysedNetwork{50, 50, 1, 2, 3, results});
     EXPECT_NE(h.printer.bytes.find(nine + "Ri1 =%1000.0 ohm                                    Ri2 =999.9 ohm\r\n"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST(Printing, FaultsRebuildTheScreenAtTheSynthesisLevelAndALaterPrintSucceeds)

@@ -48,8 +48,8 @@ TEST(Acceptance, TheTighterOfTwoLimitsHolds)
 
 TEST(Acceptance, UnclearConditionsAreRefusedNamingThem)
 {
-    for (const char* text : {"", "rl>20", "rl>=", "rl>=20,", "gain>=3", "loss=10", "loss=10+-", "rl<=20",
-                             "vswr<=0.5", "loss=10+--1", "rl>=20dBm", "rl>=abc"}) {
+    for (const char* text : {"", "rl>20", "rl>=", "rl>=20,", "gain>=3", "loss=10", "loss=10+-", "rl<=20", "vswr<=0.5",
+             "loss=10+--1", "rl>=20dBm", "rl>=abc"}) {
         auto criteria = parseAcceptance(text);
         EXPECT_TRUE(std::holds_alternative<AcceptanceError>(criteria)) << text;
     }

@@ -113,7 +113,7 @@ TEST_P(SeriesParallel, BalancedPadsBehaveAsTheirUnbalancedTwins)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, SeriesParallel, ::testing::ValuesIn(mismatchedArms),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineAnalysis, AShortShuntArmLetsNothingThrough)
 {
@@ -165,9 +165,9 @@ TEST(EngineAnalysis, AnHWithBothPort1ArmsOpenIsOpenAtPort1ButNotAtPort2)
 TEST(EngineAnalysis, RefusesWhatIsNoResistance)
 {
     EXPECT_EQ(makePad(PadType::T, 50, 50, {10, -1, 10}).error().message,
-              "Rt2 = -1 ohm is not a resistance (0 for a short, open for none)");
+        "Rt2 = -1 ohm is not a resistance (0 for a short, open for none)");
     EXPECT_EQ(makePad(PadType::Pi, 50, 50, {NAN, 1, 10}).error().message,
-              "Rp1 = nan ohm is not a resistance (0 for a short, open for none)");
+        "Rp1 = nan ohm is not a resistance (0 for a short, open for none)");
     EXPECT_EQ(makePad(PadType::H, 50, 50, {1, 2, 3}).error().message, "a h pad has 5 resistors, not 3");
     Pad pad = padOf(PadType::T, 50, 50, {1, 2, 3});
     pad.resistors[2].to = 9;
@@ -203,15 +203,15 @@ TEST_P(InOperation, PowerIsConservedAndTheLoadGetsItsShare)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, InOperation,
-                         ::testing::ValuesIn(std::vector<Operated>{
-                             {"T_forward", PadType::T, 75, 50, 10, Direction::Forward},
-                             {"T_reverse", PadType::T, 75, 50, 10, Direction::Reverse},
-                             {"H_forward", PadType::H, 600, 50, 20, Direction::Forward},
-                             {"O_reverse", PadType::O, 600, 50, 20, Direction::Reverse},
-                             {"BridgedT_forward", PadType::BridgedT, 50, 50, 6, Direction::Forward},
-                             {"L_reverse", PadType::L, 50, 75, 0, Direction::Reverse},
-                         }),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::ValuesIn(std::vector<Operated>{
+        {"T_forward", PadType::T, 75, 50, 10, Direction::Forward},
+        {"T_reverse", PadType::T, 75, 50, 10, Direction::Reverse},
+        {"H_forward", PadType::H, 600, 50, 20, Direction::Forward},
+        {"O_reverse", PadType::O, 600, 50, 20, Direction::Reverse},
+        {"BridgedT_forward", PadType::BridgedT, 50, 50, 6, Direction::Forward},
+        {"L_reverse", PadType::L, 50, 75, 0, Direction::Reverse},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineOperation, TheVoltagesAreThoseOfTheCircuit)
 {
@@ -291,4 +291,4 @@ TEST_P(BalancedEdges, GiveTheFiguresOfTheirCircuit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, BalancedEdges, ::testing::ValuesIn(balancedEdges),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });

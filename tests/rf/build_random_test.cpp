@@ -11,12 +11,12 @@ TEST(BuildRandom, TheGeneratorsAreXoshiro256PlusPlusAndSplitMix64)
 {
     BlockGenerator xoshiro(std::array<std::uint64_t, 4>{1, 2, 3, 4});
     for (std::uint64_t expected : {41943041ull, 58720359ull, 3588806011781223ull, 3591011842654386ull,
-                                   9228616714210784205ull, 9973669472204895162ull, 14011001112246962877ull,
-                                   12406186145184390807ull, 15849039046786891736ull, 10450023813501588000ull})
+             9228616714210784205ull, 9973669472204895162ull, 14011001112246962877ull, 12406186145184390807ull,
+             15849039046786891736ull, 10450023813501588000ull})
         EXPECT_EQ(xoshiro.raw(), expected);
     std::uint64_t state = 1234567;
     for (std::uint64_t expected : {6457827717110365317ull, 3203168211198807973ull, 9817491932198370423ull,
-                                   4593380528125082431ull, 16408922859458223821ull})
+             4593380528125082431ull, 16408922859458223821ull})
         EXPECT_EQ(splitMix64(state), expected);
 }
 

@@ -22,12 +22,18 @@ constexpr double agreement = 1e-11;
 using velkaro::testing::DesignCase;
 
 const DesignCase designs[] = {
-    {"T_50_50_10dB", PadType::T, 50, 50, 10},        {"T_75_50_20dB", PadType::T, 75, 50, 20},
-    {"T_50_75_6dB", PadType::T, 50, 75, 6},          {"Pi_600_50_40dB", PadType::Pi, 600, 50, 40},
-    {"Pi_50_50_1dB", PadType::Pi, 50, 50, 1},        {"H_75_50_10dB", PadType::H, 75, 50, 10},
-    {"O_50_75_15dB", PadType::O, 50, 75, 15},        {"BridgedT_50_50_10dB", PadType::BridgedT, 50, 50, 10},
-    {"BridgedT_600_600_3dB", PadType::BridgedT, 600, 600, 3}, {"L_75_50", PadType::L, 75, 50, 0},
-    {"L_50_600", PadType::L, 50, 600, 0},            {"T_1e6_1_80dB", PadType::T, 1e6, 1, 80},
+    {"T_50_50_10dB", PadType::T, 50, 50, 10},
+    {"T_75_50_20dB", PadType::T, 75, 50, 20},
+    {"T_50_75_6dB", PadType::T, 50, 75, 6},
+    {"Pi_600_50_40dB", PadType::Pi, 600, 50, 40},
+    {"Pi_50_50_1dB", PadType::Pi, 50, 50, 1},
+    {"H_75_50_10dB", PadType::H, 75, 50, 10},
+    {"O_50_75_15dB", PadType::O, 50, 75, 15},
+    {"BridgedT_50_50_10dB", PadType::BridgedT, 50, 50, 10},
+    {"BridgedT_600_600_3dB", PadType::BridgedT, 600, 600, 3},
+    {"L_75_50", PadType::L, 75, 50, 0},
+    {"L_50_600", PadType::L, 50, 600, 0},
+    {"T_1e6_1_80dB", PadType::T, 1e6, 1, 80},
 };
 
 class ClosedForms : public ::testing::TestWithParam<DesignCase> {};
@@ -56,8 +62,8 @@ TEST_P(ClosedForms, AgreeWithTheNodalAnalysisOfThePadAndOfItsBuilds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, ClosedForms, ::testing::ValuesIn(designs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Types, ClosedForms, ::testing::ValuesIn(designs), [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -80,12 +86,12 @@ double lossRatioOf(double share, double ro1, double ro2) { return ro2 / (4 * ro1
 const ShortOrOpen shortsAndOpens[] = {
     {"T", PadType::T, 50, 50, {0, 10, open}, {60, 60, lossRatioOf(50.0 / 110, 50, 50)}},
     {"Pi", PadType::Pi, 50, 50, {open, 100, 10},
-     {10 + parallel(100, 50), parallel(100, 60), lossRatioOf(parallel(100, 50) / (60 + parallel(100, 50)), 50, 50)}},
+        {10 + parallel(100, 50), parallel(100, 60), lossRatioOf(parallel(100, 50) / (60 + parallel(100, 50)), 50, 50)}},
     {"H", PadType::H, 50, 50, {10, 10, 10, open, 100}, {120, open, open}},
     {"O", PadType::O, 50, 50, {100, 0, 10, 10}, {parallel(100, 20), 0, open}},
     {"BridgedT", PadType::BridgedT, 50, 50, {0, 0, open, 50}, {25, 25, lossRatioOf(25.0 / 75, 50, 50)}},
-    {"L", PadType::L, 75, 50, {0, 100}, {parallel(100, 50), parallel(100, 75),
-                                          lossRatioOf(parallel(100, 50) / (75 + parallel(100, 50)), 75, 50)}},
+    {"L", PadType::L, 75, 50, {0, 100},
+        {parallel(100, 50), parallel(100, 75), lossRatioOf(parallel(100, 50) / (75 + parallel(100, 50)), 75, 50)}},
 };
 
 class ShortsAndOpens : public ::testing::TestWithParam<ShortOrOpen> {};
@@ -111,6 +117,6 @@ TEST_P(ShortsAndOpens, GoToTheNodalAnalysisOfEveryType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ShortsAndOpens, ::testing::ValuesIn(shortsAndOpens),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PadFigures, AnOpenPortReflectsEverything) { EXPECT_EQ(reflectionMagnitude(open, 50), 1); }

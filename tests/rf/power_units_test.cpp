@@ -40,8 +40,8 @@ TEST_P(PowerUnits, AreReadAsThePowerAvailableFromTheSource)
     EXPECT_NEAR(std::get<double>(parsed), GetParam().watts, 1e-14 * GetParam().watts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, PowerUnits, ::testing::ValuesIn(powers),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Units, PowerUnits, ::testing::ValuesIn(powers), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PowerUnits, AnythingElseIsRefusedWithTheReason)
 {

@@ -55,8 +55,8 @@ TEST(StandardParts, PairCandidatesAreThreeEachSideAndEveryValueOnce)
             EXPECT_LT(builds[i - 1].ohm(), builds[i].ohm());
         for (const ArmBuild& build : builds)
             for (double part : build.parts())
-                EXPECT_TRUE(std::binary_search(standardValues(ESeries::E192).begin(),
-                                               standardValues(ESeries::E192).end(), part));
+                EXPECT_TRUE(std::binary_search(
+                    standardValues(ESeries::E192).begin(), standardValues(ESeries::E192).end(), part));
     }
 }
 
@@ -71,5 +71,6 @@ TEST(StandardParts, ShortsAndOpensAreNotBought)
 {
     EXPECT_EQ(armCandidates(ESeries::E24, PartsPerArm::Two, 0).size(), 1u);
     EXPECT_EQ(nearestBuild(ESeries::E24, PartsPerArm::Two, 0).ohm(), 0);
-    EXPECT_TRUE(std::isinf(nearestBuild(ESeries::E24, PartsPerArm::One, std::numeric_limits<double>::infinity()).ohm()));
+    EXPECT_TRUE(
+        std::isinf(nearestBuild(ESeries::E24, PartsPerArm::One, std::numeric_limits<double>::infinity()).ohm()));
 }

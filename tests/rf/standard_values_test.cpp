@@ -18,8 +18,12 @@ struct SeriesCount {
 };
 
 const SeriesCount seriesCounts[] = {
-    {"E6", ESeries::E6, 6},    {"E12", ESeries::E12, 12}, {"E24", ESeries::E24, 24},
-    {"E48", ESeries::E48, 48}, {"E96", ESeries::E96, 96}, {"E192", ESeries::E192, 192},
+    {"E6", ESeries::E6, 6},
+    {"E12", ESeries::E12, 12},
+    {"E24", ESeries::E24, 24},
+    {"E48", ESeries::E48, 48},
+    {"E96", ESeries::E96, 96},
+    {"E192", ESeries::E192, 192},
 };
 
 // Nine decades, 0.1 ohm to 98.8 Mohm, and 100 Mohm to close the range.
@@ -53,14 +57,12 @@ TEST_P(EachSeries, EachValueIsTheNearestDoubleToItsDecimalValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Series, EachSeries, ::testing::ValuesIn(seriesCounts),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StandardValues, EachCoarserSeriesIsEveryOtherValueOfTheNextFiner)
 {
-    const std::pair<ESeries, ESeries> nested[] = {{ESeries::E6, ESeries::E12},
-                                                  {ESeries::E12, ESeries::E24},
-                                                  {ESeries::E48, ESeries::E96},
-                                                  {ESeries::E96, ESeries::E192}};
+    const std::pair<ESeries, ESeries> nested[] = {{ESeries::E6, ESeries::E12}, {ESeries::E12, ESeries::E24},
+        {ESeries::E48, ESeries::E96}, {ESeries::E96, ESeries::E192}};
     for (auto [coarse, fine] : nested) {
         auto coarser = seriesMantissas(coarse);
         auto finer = seriesMantissas(fine);
@@ -142,7 +144,7 @@ const Snap snaps[] = {
     {"E96_49p9_for_50", ESeries::E96, 50, 49.9},
     {"E24_a_short_stays", ESeries::E24, 0, 0},
     {"E24_an_open_arm_stays", ESeries::E24, std::numeric_limits<double>::infinity(),
-     std::numeric_limits<double>::infinity()},
+        std::numeric_limits<double>::infinity()},
 };
 
 class Snapping : public ::testing::TestWithParam<Snap> {};
@@ -154,8 +156,8 @@ TEST_P(Snapping, GoesToTheNearestValueOnALogarithmicScaleAcrossDecades)
     EXPECT_EQ(nearestStandard(GetParam().series, GetParam().ohm), GetParam().nearest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, Snapping, ::testing::ValuesIn(snaps),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, Snapping, ::testing::ValuesIn(snaps), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StandardValues, NeighboursAreTheValuesEachSideAcrossADecade)
 {

@@ -89,7 +89,7 @@ TEST_P(WorkedDesigns, HaveTheClassicValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, WorkedDesigns, ::testing::ValuesIn(workedDesigns()),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineSynthesis, TheFiftyOhmTenDecibelTIsTheKnownOne)
 {
@@ -184,8 +184,8 @@ std::string caseName(const DesignCase& c)
 
 std::vector<DesignCase> everyDesign()
 {
-    const std::vector<std::pair<double, double>> terminations = {{50, 50}, {75, 50}, {600, 50}, {1e6, 1}, {0.1, 0.05},
-                                                                 {50, 75}};
+    const std::vector<std::pair<double, double>> terminations = {
+        {50, 50}, {75, 50}, {600, 50}, {1e6, 1}, {0.1, 0.05}, {50, 75}};
     const std::vector<double> losses = {0.1, 1, 6, 20, 60, 120};
     std::vector<DesignCase> cases;
     for (auto [ro1, ro2] : terminations) {
@@ -222,8 +222,8 @@ TEST_P(EveryDesign, IsMatchedAndHasItsLoss)
     expectClose(analysis->lossDb, wanted, 1e-11);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, EveryDesign, ::testing::ValuesIn(everyDesign()),
-                         [](const auto& info) { return caseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Engine, EveryDesign, ::testing::ValuesIn(everyDesign()), [](const auto& info) { return caseName(info.param); });
 
 namespace {
 
@@ -246,34 +246,32 @@ TEST_P(RefusedDesigns, SayWhy)
     EXPECT_EQ(pad.error().message, row.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engine, RefusedDesigns,
+INSTANTIATE_TEST_SUITE_P(Engine, RefusedDesigns,
     ::testing::ValuesIn(std::vector<RefusedDesign>{
         {"LossBelowLmin", PadType::T, 75, 50, 3, "loss 3 dB is below Lmin = 5.71948 dB for 75 ohm to 50 ohm"},
         {"LossBelowLminTurnedRound", PadType::O, 50, 75, 3,
-         "loss 3 dB is below Lmin = 5.71948 dB for 50 ohm to 75 ohm"},
+            "loss 3 dB is below Lmin = 5.71948 dB for 50 ohm to 75 ohm"},
         {"ZeroLoss", PadType::Pi, 50, 50, 0, "loss 0 dB is not above 0 dB"},
         {"NegativeLoss", PadType::T, 50, 50, -3, "loss -3 dB is not above 0 dB"},
         {"LossNotANumber", PadType::T, 50, 50, NAN, "the loss is not a number"},
         {"InfiniteLoss", PadType::T, 50, 50, INFINITY, "loss inf dB is not a finite number"},
         {"LossBeyondDouble", PadType::Pi, 50, 50, 7000,
-         "loss 7000 dB is beyond what double precision can design for 50 ohm to 50 ohm"},
+            "loss 7000 dB is beyond what double precision can design for 50 ohm to 50 ohm"},
         {"BridgedTUnequal", PadType::BridgedT, 75, 50, 10,
-         "a bridged T needs equal terminations, not 75 ohm to 50 ohm"},
+            "a bridged T needs equal terminations, not 75 ohm to 50 ohm"},
         {"LEqual", PadType::L, 50, 50, 0, "an L pad needs unequal terminations, not 50 ohm to 50 ohm"},
         {"NegativeTermination", PadType::T, -5, 50, 10, "termination Ro1 = -5 ohm is not a positive finite number"},
         {"ZeroTermination", PadType::T, 50, 0, 10, "termination Ro2 = 0 ohm is not a positive finite number"},
         {"InfiniteTermination", PadType::T, INFINITY, 50, 10,
-         "termination Ro1 = inf ohm is not a positive finite number"},
-        {"TerminationNotANumber", PadType::T, 50, NAN, 10,
-         "termination Ro2 = nan ohm is not a positive finite number"},
+            "termination Ro1 = inf ohm is not a positive finite number"},
+        {"TerminationNotANumber", PadType::T, 50, NAN, 10, "termination Ro2 = nan ohm is not a positive finite number"},
         // Arms among the denormals have lost their digits: the pad would not be the one asked for.
         {"ArmsAmongTheDenormals", PadType::T, 4.9e-324, 4.9e-324, 10,
-         "loss 10 dB is beyond what double precision can design for 4.94066e-324 ohm to 4.94066e-324 ohm"},
+            "loss 10 dB is beyond what double precision can design for 4.94066e-324 ohm to 4.94066e-324 ohm"},
         {"ShuntArmAmongTheDenormals", PadType::T, 1e-300, 1e-300, 160,
-         "loss 160 dB is beyond what double precision can design for 1e-300 ohm to 1e-300 ohm"},
+            "loss 160 dB is beyond what double precision can design for 1e-300 ohm to 1e-300 ohm"},
         {"LAmongTheDenormals", PadType::L, 1e-310, 2e-310, 0,
-         "an L pad is beyond what double precision can design for 1e-310 ohm to 2e-310 ohm"},
+            "an L pad is beyond what double precision can design for 1e-310 ohm to 2e-310 ohm"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -317,11 +315,16 @@ struct FarDesign {
 std::ostream& operator<<(std::ostream& out, const FarDesign& row) { return out << row.name; }
 
 const FarDesign farDesigns[] = {
-    {"Pi_1e300", PadType::Pi, 10, 990},         {"O_1e300", PadType::O, 10, 990},
-    {"Pi_1e155", PadType::Pi, 40, 512},         {"O_1e_minus162", PadType::O, 20, -540},
-    {"Pi_1e_minus300", PadType::Pi, 6, -1000},  {"T_1e300", PadType::T, 10, 990},
-    {"H_1e_minus300", PadType::H, 60, -1000},   {"BridgedT_1e300", PadType::BridgedT, 10, 990},
-    {"L_1e300", PadType::L, 0, 990},            {"TAtLmin_1e_minus300", PadType::T, -1, -1000},
+    {"Pi_1e300", PadType::Pi, 10, 990},
+    {"O_1e300", PadType::O, 10, 990},
+    {"Pi_1e155", PadType::Pi, 40, 512},
+    {"O_1e_minus162", PadType::O, 20, -540},
+    {"Pi_1e_minus300", PadType::Pi, 6, -1000},
+    {"T_1e300", PadType::T, 10, 990},
+    {"H_1e_minus300", PadType::H, 60, -1000},
+    {"BridgedT_1e300", PadType::BridgedT, 10, 990},
+    {"L_1e300", PadType::L, 0, 990},
+    {"TAtLmin_1e_minus300", PadType::T, -1, -1000},
 };
 
 class FarDesigns : public ::testing::TestWithParam<FarDesign> {};
@@ -344,5 +347,5 @@ TEST_P(FarDesigns, AreThePadsNearFiftyOhmScaledToTheLastBit)
     EXPECT_TRUE(analysis.port2.matched);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, FarDesigns, ::testing::ValuesIn(farDesigns),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Engine, FarDesigns, ::testing::ValuesIn(farDesigns), [](const auto& info) { return std::string(info.param.name); });

@@ -67,8 +67,7 @@ TEST(UsableBand, TheTPadInLargePartsFailsBeforeThePi)
 TEST(UsableBand, IsNothingAtDcForACoarseBuildAndEverythingWithoutParasitics)
 {
     const Pad ideal = designPad(PadType::Pi, 50, 50, 3).value();
-    const StandardChoice coarse =
-        chooseStandardValues(ideal, 3, choiceRequest(ESeries::E6, PartsPerArm::One)).value();
+    const StandardChoice coarse = chooseStandardValues(ideal, 3, choiceRequest(ESeries::E6, PartsPerArm::One)).value();
     // A return loss above both ports' at DC: port 1 is the first to fail.
     const double bestDc =
         std::max(coarse.chosen.analysis.port1.returnLossDb, coarse.chosen.analysis.port2.returnLossDb);

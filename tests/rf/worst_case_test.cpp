@@ -61,7 +61,7 @@ TEST_P(WorstCaseAgainstAGrid, NoBuildInTheBoxLiesOutsideTheCornersBounds)
             ohms[r] = nominal[r] * (1 + row.tolerance * (2.0 * step[r] / (row.gridPoints - 1) - 1));
         PadFigures figures = closedFormFigures(row.type, row.ro1, row.ro2, ohms);
         double values[5] = {figures.ri1, figures.ri2, std::fabs(reflectionOf(figures.ri1, row.ro1)),
-                            std::fabs(reflectionOf(figures.ri2, row.ro2)), figures.lossRatio};
+            std::fabs(reflectionOf(figures.ri2, row.ro2)), figures.lossRatio};
         for (int i = 0; i < 5; ++i) {
             lowest[i] = std::min(lowest[i], values[i]);
             highest[i] = std::max(highest[i], values[i]);
@@ -90,7 +90,7 @@ TEST_P(WorstCaseAgainstAGrid, NoBuildInTheBoxLiesOutsideTheCornersBounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pads, WorstCaseAgainstAGrid, ::testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorstCase, AMatchedPadCanBeMatchedSomewhereInItsTolerance)
 {
@@ -129,9 +129,12 @@ struct FarCase {
 };
 
 const FarCase farCases[] = {
-    {"L_2e154", PadType::L, 75, 50, 0, 510},        {"T_1e155", PadType::T, 75, 50, 10, 516},
-    {"Pi_1e300", PadType::Pi, 50, 50, 20, 990},     {"H_1e_minus160", PadType::H, 75, 50, 10, -540},
-    {"O_1e_minus300", PadType::O, 50, 75, 6, -1000},     {"BridgedT_1e200", PadType::BridgedT, 50, 50, 10, 660},
+    {"L_2e154", PadType::L, 75, 50, 0, 510},
+    {"T_1e155", PadType::T, 75, 50, 10, 516},
+    {"Pi_1e300", PadType::Pi, 50, 50, 20, 990},
+    {"H_1e_minus160", PadType::H, 75, 50, 10, -540},
+    {"O_1e_minus300", PadType::O, 50, 75, 6, -1000},
+    {"BridgedT_1e200", PadType::BridgedT, 50, 50, 10, 660},
 };
 
 std::ostream& operator<<(std::ostream& out, const FarCase& row) { return out << row.name; }
@@ -168,8 +171,7 @@ TEST_P(FarTerminations, HaveTheWorstCaseAndYieldOfThePadNearFiftyOhm)
     const Result<WorstCase> bounds = worstCase(row.type, ro1, ro2, far, 0.02);
     ASSERT_TRUE(bounds) << bounds.error().message;
     for (auto [actual, wanted] : {std::pair{bounds->reflection1, expected.reflection1},
-                                  {bounds->reflection2, expected.reflection2},
-                                  {bounds->lossRatio, expected.lossRatio}}) {
+             {bounds->reflection2, expected.reflection2}, {bounds->lossRatio, expected.lossRatio}}) {
         EXPECT_EQ(actual.low, wanted.low);
         EXPECT_EQ(actual.high, wanted.high);
     }
@@ -185,7 +187,7 @@ TEST_P(FarTerminations, HaveTheWorstCaseAndYieldOfThePadNearFiftyOhm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pads, FarTerminations, ::testing::ValuesIn(farCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorstCase, FiguresBeyondDoublePrecisionAreAnErrorNotAnInfinity)
 {
@@ -194,6 +196,6 @@ TEST(WorstCase, FiguresBeyondDoublePrecisionAreAnErrorNotAnInfinity)
     const std::vector<double> ohms = {pad.resistors[0].ohm, pad.resistors[1].ohm};
     const Result<WorstCase> bounds = worstCase(PadType::L, 1e300, 1e-300, ohms, 0.01);
     ASSERT_FALSE(bounds);
-    EXPECT_EQ(bounds.error().message,
-              "a build of a pad from 1e+300 ohm to 1e-300 ohm has figures beyond double precision");
+    EXPECT_EQ(
+        bounds.error().message, "a build of a pad from 1e+300 ohm to 1e-300 ohm has figures beyond double precision");
 }

@@ -18,7 +18,10 @@ struct Region {
     }
 };
 
-std::string repeated(unsigned char c, int count) { return std::string(static_cast<std::size_t>(count), static_cast<char>(c)); }
+std::string repeated(unsigned char c, int count)
+{
+    return std::string(static_cast<std::size_t>(count), static_cast<char>(c));
+}
 
 const std::string legend = "    < F1 > : info                            < F7 > : exit             ZARVO ";
 
@@ -37,14 +40,16 @@ std::vector<Region> mainScreenRegions()
         {6, 5, "  Ro1 =  50.0 ohm  ", 7},
         {6, 24, "  Ro2 =  50.0 ohm  ", 7},
         {10, 7, "Stroke m for Lmin ", 7},
-        {14, 6, repeated(196, 2) + " Rt1 =     " + repeated(196, 5) + repeated(194, 1) + repeated(196, 4) + " Rt2 =   " +
-                    repeated(196, 2),
-         7},
+        {14, 6,
+            repeated(196, 2) + " Rt1 =     " + repeated(196, 5) + repeated(194, 1) + repeated(196, 4) +
+                " Rt2 =   " + repeated(196, 2),
+            7},
         {15, 24, repeated(179, 1), 7},
         {16, 15, "     Rt3 =", 7},
-        {19, 6, repeated(196, 7) + repeated(194, 1) + repeated(196, 4) + "  Rp3 =     " + repeated(196, 4) +
-                    repeated(194, 1) + repeated(196, 5),
-         7},
+        {19, 6,
+            repeated(196, 7) + repeated(194, 1) + repeated(196, 4) + "  Rp3 =     " + repeated(196, 4) +
+                repeated(194, 1) + repeated(196, 5),
+            7},
         {20, 13, repeated(179, 1), 7},
         {20, 34, repeated(179, 1), 7},
         {21, 8, " Rp1 =   ", 7},

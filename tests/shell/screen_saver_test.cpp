@@ -70,7 +70,7 @@ TEST_P(ScreenSaverStart, WakingRestoresBackgroundAndRebuildsAtSynthesisLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSaver, ScreenSaverStart, ::testing::ValuesIn(startCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenSaver, KeysAlreadyWaitingDoNotEndTheWait)
 {
@@ -146,11 +146,11 @@ TEST(ScreenSaver, DesignValuesAndAnalysisResultsSurvive)
     const DesignValues& after = saved.session.design;
     EXPECT_EQ(after.Ro1, 75.0f);
     EXPECT_EQ(after.L, 10.0f);
-    for (auto value : {&DesignValues::Ro1, &DesignValues::Ro2, &DesignValues::L, &DesignValues::Rt1,
-                       &DesignValues::Rt2, &DesignValues::Rt3})
+    for (auto value : {&DesignValues::Ro1, &DesignValues::Ro2, &DesignValues::L, &DesignValues::Rt1, &DesignValues::Rt2,
+             &DesignValues::Rt3})
         EXPECT_EQ(after.*value, before.*value);
-    for (auto result : {&AnalysisResults::Ri1, &AnalysisResults::Ri2, &AnalysisResults::RL1,
-                        &AnalysisResults::RL2, &AnalysisResults::totalLoss})
+    for (auto result : {&AnalysisResults::Ri1, &AnalysisResults::Ri2, &AnalysisResults::RL1, &AnalysisResults::RL2,
+             &AnalysisResults::totalLoss})
         EXPECT_EQ(saved.session.tAnalysis.*result, plain.session.tAnalysis.*result);
     EXPECT_NE(saved.session.tAnalysis.totalLoss, 0.0f);
     EXPECT_EQ(saved.text(6, 7, 15), "Ro1 =  75.0 ohm");

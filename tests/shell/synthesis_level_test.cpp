@@ -8,10 +8,7 @@ using namespace velkaro::testing;
 
 namespace {
 
-bool atCircuitSelection(const ProgramDriver& d)
-{
-    return d.text(6, 47, 34) == "Choose  T or Pi  or  <- synt.:    ";
-}
+bool atCircuitSelection(const ProgramDriver& d) { return d.text(6, 47, 34) == "Choose  T or Pi  or  <- synt.:    "; }
 
 } // namespace
 

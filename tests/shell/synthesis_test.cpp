@@ -18,8 +18,8 @@ struct PanelValues {
 
 PanelValues panelValues(const ProgramDriver& d)
 {
-    return {d.text(15, 5, 14), d.text(15, 26, 14), d.text(17, 15, 15),
-            d.text(22, 5, 14), d.text(22, 27, 14), d.text(20, 15, 15)};
+    return {d.text(15, 5, 14), d.text(15, 26, 14), d.text(17, 15, 15), d.text(22, 5, 14), d.text(22, 27, 14),
+        d.text(20, 15, 15)};
 }
 
 } // namespace

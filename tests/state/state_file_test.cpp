@@ -40,7 +40,8 @@ TEST(StateFile, SavesEveryValueInTheGeneralNumberFormat)
 TEST(StateFile, ReadsBackWhatItWrote)
 {
     ProgramDriver d;
-    d.headless.files.files["padro.dat"] = "1,2,3.25,-7,1e-7,0.00000015,1234567,99999,1/3,.3333333,\"a\",\"b c\",\"\",\"d,e\"\r\n";
+    d.headless.files.files["padro.dat"] =
+        "1,2,3.25,-7,1e-7,0.00000015,1234567,99999,1/3,.3333333,\"a\",\"b c\",\"\",\"d,e\"\r\n";
     d.type(keys::f7);
     d.run();
     const std::string saved = d.headless.files.files["padro.dat"];
@@ -85,23 +86,20 @@ TEST_P(StateFileLoad, StoresEachItemAsSoonAsItIsRead)
     EXPECT_EQ(v.spareTexts[3], c.text4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StateFile, StateFileLoad,
-    ::testing::Values(
-        LoadCase{"OnlyTwoNumbers", "12,34\r\n", 0, 0, 0, 0, "", ""},
+INSTANTIATE_TEST_SUITE_P(StateFile, StateFileLoad,
+    ::testing::Values(LoadCase{"OnlyTwoNumbers", "12,34\r\n", 0, 0, 0, 0, "", ""},
         LoadCase{"EmptyFile", "", 0, 0, 0, 0, "", ""},
-        LoadCase{"BlanksAndALineEndSeparate",
-                 "1 2 3 4 5 6 7 8 9 10\r\n\"a\",\"b\",\"c\",\"d\"\r\n", 3, 4, 5, 10, "a", "d"},
-        LoadCase{"LeadingNumberOfAnItemIsTaken", "1,2,12abc,abc,1e3,0,0,0,0,1D3,x,y,z,w\r\n", 12, 0, 1000, 1000, "x",
-                 "w"},
+        LoadCase{
+            "BlanksAndALineEndSeparate", "1 2 3 4 5 6 7 8 9 10\r\n\"a\",\"b\",\"c\",\"d\"\r\n", 3, 4, 5, 10, "a", "d"},
+        LoadCase{
+            "LeadingNumberOfAnItemIsTaken", "1,2,12abc,abc,1e3,0,0,0,0,1D3,x,y,z,w\r\n", 12, 0, 1000, 1000, "x", "w"},
         LoadCase{"NumberTooLargeFaultsAtItsItem", "1,2,5,1E+39,7,0,0,0,0,0" + emptyTexts, 5, 0, 0, 0, "", ""},
         LoadCase{"UnquotedTextIsTrimmed", "1,2,3,4,5,6,7,8,9,10,  word  ,b,c,d\r\n", 3, 4, 5, 10, "word", "d"},
         LoadCase{"EndOfFileMarkEndsTheData", "1,2,3,4,5\x1a,6,7,8,9,10" + emptyTexts, 3, 4, 5, 0, "", ""},
         LoadCase{"LineFeedAloneDoesNotEndANumber", "1,2,3\n4,5,6,7,8,9,10" + emptyTexts, 3, 5, 6, 0, "", ""},
-        LoadCase{"WhateverFollowsTheLastItemIsNeverRead", "1,2,3,4,5,6,7,8,9,10,a,b,c,d,junk,\"\r\n", 3, 4, 5, 10, "a",
-                 "d"},
-        LoadCase{"UnclosedQuoteRunsToTheEnd", "1,2,3,4,5,6,7,8,9,10,\"never closed", 3, 4, 5, 10, "never closed",
-                 ""}),
+        LoadCase{
+            "WhateverFollowsTheLastItemIsNeverRead", "1,2,3,4,5,6,7,8,9,10,a,b,c,d,junk,\"\r\n", 3, 4, 5, 10, "a", "d"},
+        LoadCase{"UnclosedQuoteRunsToTheEnd", "1,2,3,4,5,6,7,8,9,10,\"never closed", 3, 4, 5, 10, "never closed", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StateFile, ALongTextItemIsCut)

@@ -115,10 +115,7 @@ public:
 private:
     struct Input : InputFile {
         explicit Input(std::string content) : content(std::move(content)) {}
-        int readByte() override
-        {
-            return next < content.size() ? static_cast<unsigned char>(content[next++]) : -1;
-        }
+        int readByte() override { return next < content.size() ? static_cast<unsigned char>(content[next++]) : -1; }
         std::string content;
         std::size_t next = 0;
     };

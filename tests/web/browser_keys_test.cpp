@@ -18,20 +18,11 @@ struct BrowserKeyCase {
     KeyString key;
 };
 
-std::ostream& operator<<(std::ostream& os, const BrowserKeyCase& c)
-{
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const BrowserKeyCase& c) { return os << c.name; }
 
-KeyString scan(int code)
-{
-    return extendedKey(static_cast<unsigned char>(code));
-}
+KeyString scan(int code) { return extendedKey(static_cast<unsigned char>(code)); }
 
-KeyString one(int code)
-{
-    return KeyString(1, static_cast<char>(code));
-}
+KeyString one(int code) { return KeyString(1, static_cast<char>(code)); }
 
 class BrowserKeyDecoding : public ::testing::TestWithParam<BrowserKeyCase> {};
 
@@ -96,9 +87,7 @@ const BrowserKeyCase cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BrowserKeyDecoding, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<BrowserKeyCase>& info) {
-                             return std::string(info.param.name);
-                         });
+    [](const ::testing::TestParamInfo<BrowserKeyCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace velkaro

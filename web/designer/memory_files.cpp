@@ -10,7 +10,8 @@ namespace {
 class FileInMemory : public files::FileBeingWritten {
 public:
     FileInMemory(std::string name, std::vector<WrittenFile>& committed)
-        : file_{std::move(name), {}}, committed_(committed)
+        : file_{std::move(name), {}},
+          committed_(committed)
     {
     }
     void write(std::string_view text) override { file_.bytes.append(text); }

@@ -78,8 +78,8 @@ void showResults(ConsoleServices& console, float Ro1, float Ro2, const AnalysisR
         writeField(console, layout::totalLoss, {results.totalLoss});
 }
 
-void computeAndShow(ConsoleServices& console, const Network& network, float Ro1, float Ro2, NetworkArms arms,
-                    AnalysisResults& results)
+void computeAndShow(
+    ConsoleServices& console, const Network& network, float Ro1, float Ro2, NetworkArms arms, AnalysisResults& results)
 {
     blank(console, layout::armEntryLine);
     network.formulas(Ro1, Ro2, arms, results);
@@ -94,8 +94,8 @@ void enterArm(ConsoleServices& console, const Network& network, std::size_t inde
     writeField(console, {network.armValues[index], layout::armTemplate}, {cell});
 }
 
-void analyseNetwork(ConsoleServices& console, const Network& network, float Ro1, float Ro2, NetworkArms arms,
-                    AnalysisResults& results)
+void analyseNetwork(
+    ConsoleServices& console, const Network& network, float Ro1, float Ro2, NetworkArms arms, AnalysisResults& results)
 {
     drawPanel(console, network, arms);
     computeAndShow(console, network, Ro1, Ro2, arms, results);
@@ -119,14 +119,14 @@ void analyseNetwork(ConsoleServices& console, const Network& network, float Ro1,
 
 } // namespace
 
-void analyseTNetwork(ConsoleServices& console, float Ro1, float Ro2, float& Rt1, float& Rt2, float& Rt3,
-                     AnalysisResults& results)
+void analyseTNetwork(
+    ConsoleServices& console, float Ro1, float Ro2, float& Rt1, float& Rt2, float& Rt3, AnalysisResults& results)
 {
     analyseNetwork(console, tNetwork, Ro1, Ro2, NetworkArms{Rt1, Rt2, Rt3}, results);
 }
 
-void analysePiNetwork(ConsoleServices& console, float Ro1, float Ro2, float& Rp1, float& Rp2, float& Rp3,
-                      AnalysisResults& results)
+void analysePiNetwork(
+    ConsoleServices& console, float Ro1, float Ro2, float& Rp1, float& Rp2, float& Rp3, AnalysisResults& results)
 {
     analyseNetwork(console, piNetwork, Ro1, Ro2, NetworkArms{Rp1, Rp2, Rp3}, results);
 }

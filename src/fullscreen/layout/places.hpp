@@ -94,10 +94,7 @@ inline constexpr const char* totalLossTooLarge = "Total loss = ****** dB ";
 
 namespace velkaro {
 
-inline void moveCursor(ConsoleServices& console, layout::Place to)
-{
-    console.moveCursor(to.row, to.column);
-}
+inline void moveCursor(ConsoleServices& console, layout::Place to) { console.moveCursor(to.row, to.column); }
 
 inline void writeAt(ConsoleServices& console, layout::Place at, std::string_view text)
 {

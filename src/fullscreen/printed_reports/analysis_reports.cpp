@@ -6,18 +6,17 @@ namespace velkaro {
 
 namespace {
 
-constexpr const char* terminationsLine =
-    "         Ro1 =####.# ohm           R3 =####.# ohm          Ro2 =####.# ohm ";
+constexpr const char* terminationsLine = "         Ro1 =####.# ohm           R3 =####.# ohm          Ro2 =####.# ohm ";
 constexpr const char* tArmsLine = "                      R1 =####.# ohm           R2 =####.# ohm         ";
 constexpr const char* piArmsLine = "              ->      R1 =####.# ohm           R2 =####.# ohm    <-   ";
 
 void printResults(ConsoleServices& console, const AnalysisResults& results)
 {
     console.printText("");
-    console.printNumbers("         RL1 =###.# dB                                     RL2 =###.# dB ",
-                         {results.RL1, results.RL2});
-    console.printNumbers("         Ri1 =###.# ohm                                    Ri2 =###.# ohm",
-                         {results.Ri1, results.Ri2});
+    console.printNumbers(
+        "         RL1 =###.# dB                                     RL2 =###.# dB ", {results.RL1, results.RL2});
+    console.printNumbers(
+        "         Ri1 =###.# ohm                                    Ri2 =###.# ohm", {results.Ri1, results.Ri2});
     console.printText("");
     console.printNumbers("         Calculated loss:          L =####.## dB ", {results.totalLoss});
     console.printText("");

@@ -8,8 +8,7 @@ namespace {
 
 constexpr const char* lossLine = "         Attenuator synthesis for L =#####.## dB";
 constexpr const char* armsLine = "                     R1 =####.## ohm           R2 =####.## ohm         ";
-constexpr const char* terminationsLine =
-    "         Ro1 =####.## ohm          R3 =####.## ohm         Ro2 =####.## ohm ";
+constexpr const char* terminationsLine = "         Ro1 =####.## ohm          R3 =####.## ohm         Ro2 =####.## ohm ";
 
 void emptyLines(ConsoleServices& console, int count)
 {

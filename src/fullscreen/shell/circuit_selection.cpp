@@ -39,8 +39,7 @@ State runCircuitSelection(Session& session)
         } else if (key == "p" || key == "P") {
             writeAt(console, layout::choiceLine.at, "for Pi-attenuator:             ");
             blank(console, layout::analysisResults);
-            analysePiNetwork(console, design.Ro1, design.Ro2, design.Rp1, design.Rp2, design.Rp3,
-                             session.piAnalysis);
+            analysePiNetwork(console, design.Ro1, design.Ro2, design.Rp1, design.Rp2, design.Rp3, session.piAnalysis);
         }
     }
 }

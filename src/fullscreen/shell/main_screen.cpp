@@ -10,8 +10,7 @@ namespace velkaro {
 
 namespace {
 
-constexpr const char* keyLegend =
-    "    < F1 > : info                            < F7 > : exit             ZARVO ";
+constexpr const char* keyLegend = "    < F1 > : info                            < F7 > : exit             ZARVO ";
 constexpr const char* title = " Resistive attenuator design ";
 
 void programThePalette(ConsoleServices& console)
@@ -96,10 +95,7 @@ void drawTerminations(ConsoleServices& console, const DesignValues& design)
     writeField(console, layout::Ro2Field, {design.Ro2});
 }
 
-void drawLoss(ConsoleServices& console, const DesignValues& design)
-{
-    writeField(console, layout::LField, {design.L});
-}
+void drawLoss(ConsoleServices& console, const DesignValues& design) { writeField(console, layout::LField, {design.L}); }
 
 void drawNetworkPanels(ConsoleServices& console)
 {

@@ -16,22 +16,13 @@ namespace {
 State runState(Session& session, State state)
 {
     switch (state) {
-    case State::LoadStateFile:
-        loadStateFile(session);
-        return State::FaultReEntry;
-    case State::FaultReEntry:
-        return enterAtFaultReEntryPoint(session);
-    case State::PaletteStep:
-        return enterAtPaletteStep(session);
-    case State::ClearingStep:
-        return enterAtClearingStep(session);
-    case State::RecomputeSynthesis:
-        recomputeSynthesis(session);
-        return State::SynthesisLevel;
-    case State::SynthesisLevel:
-        return runSynthesisLevel(session);
-    case State::CircuitSelection:
-        return runCircuitSelection(session);
+    case State::LoadStateFile: loadStateFile(session); return State::FaultReEntry;
+    case State::FaultReEntry: return enterAtFaultReEntryPoint(session);
+    case State::PaletteStep: return enterAtPaletteStep(session);
+    case State::ClearingStep: return enterAtClearingStep(session);
+    case State::RecomputeSynthesis: recomputeSynthesis(session); return State::SynthesisLevel;
+    case State::SynthesisLevel: return runSynthesisLevel(session);
+    case State::CircuitSelection: return runCircuitSelection(session);
     }
     return State::FaultReEntry;
 }

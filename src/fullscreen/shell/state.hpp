@@ -6,10 +6,10 @@
 namespace velkaro {
 
 enum class State {
-    LoadStateFile,     // start of the run
-    FaultReEntry,      // where every fault continues
-    PaletteStep,       // after the screen saver
-    ClearingStep,      // after the info pages
+    LoadStateFile, // start of the run
+    FaultReEntry,  // where every fault continues
+    PaletteStep,   // after the screen saver
+    ClearingStep,  // after the info pages
     RecomputeSynthesis,
     SynthesisLevel,
     CircuitSelection,

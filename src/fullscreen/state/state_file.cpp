@@ -8,9 +8,8 @@ namespace {
 
 std::vector<float DesignValues::*> numberItems()
 {
-    return {&DesignValues::Ro1, &DesignValues::Ro2, &DesignValues::L, &DesignValues::spareValue,
-            &DesignValues::Rt1, &DesignValues::Rt2, &DesignValues::Rt3,
-            &DesignValues::Rp1, &DesignValues::Rp2, &DesignValues::Rp3};
+    return {&DesignValues::Ro1, &DesignValues::Ro2, &DesignValues::L, &DesignValues::spareValue, &DesignValues::Rt1,
+        &DesignValues::Rt2, &DesignValues::Rt3, &DesignValues::Rp1, &DesignValues::Rp2, &DesignValues::Rp3};
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 struct Word {
     const char* name;
     const char* text;
-    double value;       // when read
+    double value;        // when read
     const char* refusal; // the message when refused, else null
 };
 
@@ -41,59 +41,59 @@ std::string rowName(const ::testing::TestParamInfo<Word>& info) { return info.pa
 TEST_P(Terminations, AreReadOrRefused) { expectReading(readTermination(GetParam().text), GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Terminations,
-                         ::testing::ValuesIn(std::vector<Word>{
-                             {"Plain", "50", 50, nullptr},
-                             {"Exponent", "1e6", 1e6, nullptr},
-                             {"Fraction", "0.05", 0.05, nullptr},
-                             {"PlusSign", "+75", 75, nullptr},
-                             {"Letters", "abc", 0, "\"abc\" is not a number"},
-                             {"TrailingLetters", "50ohms", 0, "\"50ohms\" is not a number"},
-                             {"SpacesAround", " 50 ", 50, nullptr},
-                             {"Unit", "50ohm", 50, nullptr},
-                             {"UnitApart", "50 ohm", 50, nullptr},
-                             {"Kilo", "4.7k", 4700, nullptr},
-                             {"KiloAsThePoint", "4k7", 4700, nullptr},
-                             {"KiloUpperCase", "4K7", 4700, nullptr},
-                             {"Mega", "2.2M", 2.2e6, nullptr},
-                             {"MegaAsThePoint", "2M2", 2.2e6, nullptr},
-                             {"Giga", "1G", 1e9, nullptr},
-                             {"Milli", "100m", 0.1, nullptr},
-                             {"Micro", "10u", 1e-5, nullptr},
-                             {"Nano", "3n3", 0, "\"3n3\" is not a number"},
-                             {"Pico", "1p", 1e-12, nullptr},
-                             {"OhmAsThePoint", "4R7", 4.7, nullptr},
-                             {"OhmAsThePointFirst", "R47", 0.47, nullptr},
-                             {"OhmAfter", "47R", 47, nullptr},
-                             {"PrefixApartWithItsUnit", "4.7 kohm", 4700, nullptr},
-                             {"PrefixedExponent", "1e3k", 0, "\"1e3k\" is not a number"},
-                             {"UnknownPrefix", "4x7", 0, "\"4x7\" is not a number"},
-                             {"PrefixAlone", "k", 0, "\"k\" is not a number"},
-                             {"TwoPoints", "4k7k", 0, "\"4k7k\" is not a number"},
-                             {"Empty", "", 0, "\"\" is not a number"},
-                             {"TwoSigns", "+-5", 0, "\"+-5\" is not a number"},
-                             {"Negative", "-5", 0, "\"-5\" is not a positive number of ohm"},
-                             {"Zero", "0", 0, "\"0\" is not a positive number of ohm"},
-                             {"TooLarge", "1e400", 0, "\"1e400\" is not a finite number"},
-                             {"Infinity", "inf", 0, "\"inf\" is not a finite number"},
-                             {"NotANumber", "nan", 0, "\"nan\" is not a finite number"},
-                             {"Underflow", "1e-400", 0, "\"1e-400\" is out of range: too small to tell from 0"},
-                             {"Denormal", "4.9e-324", 4.9e-324, nullptr},
-                         }),
-                         rowName);
+    ::testing::ValuesIn(std::vector<Word>{
+        {"Plain", "50", 50, nullptr},
+        {"Exponent", "1e6", 1e6, nullptr},
+        {"Fraction", "0.05", 0.05, nullptr},
+        {"PlusSign", "+75", 75, nullptr},
+        {"Letters", "abc", 0, "\"abc\" is not a number"},
+        {"TrailingLetters", "50ohms", 0, "\"50ohms\" is not a number"},
+        {"SpacesAround", " 50 ", 50, nullptr},
+        {"Unit", "50ohm", 50, nullptr},
+        {"UnitApart", "50 ohm", 50, nullptr},
+        {"Kilo", "4.7k", 4700, nullptr},
+        {"KiloAsThePoint", "4k7", 4700, nullptr},
+        {"KiloUpperCase", "4K7", 4700, nullptr},
+        {"Mega", "2.2M", 2.2e6, nullptr},
+        {"MegaAsThePoint", "2M2", 2.2e6, nullptr},
+        {"Giga", "1G", 1e9, nullptr},
+        {"Milli", "100m", 0.1, nullptr},
+        {"Micro", "10u", 1e-5, nullptr},
+        {"Nano", "3n3", 0, "\"3n3\" is not a number"},
+        {"Pico", "1p", 1e-12, nullptr},
+        {"OhmAsThePoint", "4R7", 4.7, nullptr},
+        {"OhmAsThePointFirst", "R47", 0.47, nullptr},
+        {"OhmAfter", "47R", 47, nullptr},
+        {"PrefixApartWithItsUnit", "4.7 kohm", 4700, nullptr},
+        {"PrefixedExponent", "1e3k", 0, "\"1e3k\" is not a number"},
+        {"UnknownPrefix", "4x7", 0, "\"4x7\" is not a number"},
+        {"PrefixAlone", "k", 0, "\"k\" is not a number"},
+        {"TwoPoints", "4k7k", 0, "\"4k7k\" is not a number"},
+        {"Empty", "", 0, "\"\" is not a number"},
+        {"TwoSigns", "+-5", 0, "\"+-5\" is not a number"},
+        {"Negative", "-5", 0, "\"-5\" is not a positive number of ohm"},
+        {"Zero", "0", 0, "\"0\" is not a positive number of ohm"},
+        {"TooLarge", "1e400", 0, "\"1e400\" is not a finite number"},
+        {"Infinity", "inf", 0, "\"inf\" is not a finite number"},
+        {"NotANumber", "nan", 0, "\"nan\" is not a finite number"},
+        {"Underflow", "1e-400", 0, "\"1e-400\" is out of range: too small to tell from 0"},
+        {"Denormal", "4.9e-324", 4.9e-324, nullptr},
+    }),
+    rowName);
 
 TEST_P(Arms, AreReadOrRefused) { expectReading(readArm(GetParam().text), GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Arms,
-                         ::testing::ValuesIn(std::vector<Word>{
-                             {"Plain", "25.97", 25.97, nullptr},
-                             {"Short", "0", 0, nullptr},
-                             {"Open", "open", rf::open, nullptr},
-                             {"Negative", "-1", 0, "\"-1\" is not 0 or more ohm (0 is a short, open no resistor)"},
-                             {"Kilo", "1k", 1000, nullptr},
-                             {"OpenWithSpaces", " open", rf::open, nullptr},
-                             {"OpenMisspelt", "opn", 0, "\"opn\" is not a number"},
-                         }),
-                         rowName);
+    ::testing::ValuesIn(std::vector<Word>{
+        {"Plain", "25.97", 25.97, nullptr},
+        {"Short", "0", 0, nullptr},
+        {"Open", "open", rf::open, nullptr},
+        {"Negative", "-1", 0, "\"-1\" is not 0 or more ohm (0 is a short, open no resistor)"},
+        {"Kilo", "1k", 1000, nullptr},
+        {"OpenWithSpaces", " open", rf::open, nullptr},
+        {"OpenMisspelt", "opn", 0, "\"opn\" is not a number"},
+    }),
+    rowName);
 
 namespace {
 
@@ -121,8 +121,7 @@ TEST_P(Losses, AreReadOrRefused)
     EXPECT_EQ(std::get<LossRequest>(reading).lossesDb, row.losses);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLine, Losses,
+INSTANTIATE_TEST_SUITE_P(CommandLine, Losses,
     ::testing::ValuesIn(std::vector<LossText>{
         {"One", "10", {10}, nullptr},
         {"List", "1,2,3", {1, 2, 3}, nullptr},
@@ -175,7 +174,7 @@ TEST(CommandLineTypes, AreReadInTheirOrderOrRefused)
     const auto listed = readTypes("pi,bridged-t,l");
     ASSERT_TRUE(std::holds_alternative<TypeRequest>(listed));
     EXPECT_EQ(std::get<TypeRequest>(listed).types,
-              (std::vector<rf::PadType>{rf::PadType::Pi, rf::PadType::BridgedT, rf::PadType::L}));
+        (std::vector<rf::PadType>{rf::PadType::Pi, rf::PadType::BridgedT, rf::PadType::L}));
     EXPECT_TRUE(std::get<TypeRequest>(readTypes("all")).all);
     EXPECT_EQ(std::get<std::string>(readTypes("t,x")), "unknown type \"x\" (t, pi, h, o, bridged-t, l or all)");
 }

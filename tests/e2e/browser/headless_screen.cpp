@@ -89,10 +89,9 @@ Json snapshot(const Screen& screen)
     Json palette = Json::array();
     for (const velkaro::Rgb& rgb : screen.palette())
         palette.push_back({rgb.red, rgb.green, rgb.blue});
-    return {{"rows", rows},
-            {"palette", palette},
-            {"cursor",
-             {{"visible", screen.cursorVisible()}, {"row", screen.cursorRow()}, {"column", screen.cursorColumn()}}}};
+    return {{"rows", rows}, {"palette", palette},
+        {"cursor",
+            {{"visible", screen.cursorVisible()}, {"row", screen.cursorRow()}, {"column", screen.cursorColumn()}}}};
 }
 
 // Hands the program the next key only when it waits for one, as the page
@@ -141,11 +140,16 @@ private:
 std::optional<KeyString> namedKey(std::string_view name)
 {
     static const std::map<std::string_view, KeyString> named = {
-        {"Enter", velkaro::keys::enter},       {"Escape", velkaro::keys::escape},
-        {"Tab", velkaro::keys::tab},           {"BSpace", velkaro::keys::backspace},
-        {"Space", " "},                        {"NPage", velkaro::keys::pageDown},
-        {"PageDown", velkaro::keys::pageDown}, {"Left", velkaro::keys::left},
-        {"Right", velkaro::keys::right},       {"Up", velkaro::keys::up},
+        {"Enter", velkaro::keys::enter},
+        {"Escape", velkaro::keys::escape},
+        {"Tab", velkaro::keys::tab},
+        {"BSpace", velkaro::keys::backspace},
+        {"Space", " "},
+        {"NPage", velkaro::keys::pageDown},
+        {"PageDown", velkaro::keys::pageDown},
+        {"Left", velkaro::keys::left},
+        {"Right", velkaro::keys::right},
+        {"Up", velkaro::keys::up},
         {"Down", velkaro::keys::down},
     };
     if (const auto found = named.find(name); found != named.end())
@@ -254,16 +258,12 @@ int main(int argc, char** argv)
     const velkaro::ClockReading& now = clock.reading;
     char moment[32];
     std::snprintf(moment, sizeof moment, "%04d-%02d-%02dT%02d:%02d:%02d", now.year, now.month, now.day, now.hour,
-                  now.minute, now.second);
+        now.minute, now.second);
     Json storedFiles = Json::object();
     for (const auto& [name, content] : files.files)
         storedFiles[name] = hexBytes(content);
-    Json result = {{"clock", moment},
-                   {"checks", checks},
-                   {"final", lastScreen ? snapshot(*lastScreen) : Json(nullptr)},
-                   {"printed", hexBytes(printer.bytes)},
-                   {"files", storedFiles},
-                   {"exitStatus", exitStatus}};
+    Json result = {{"clock", moment}, {"checks", checks}, {"final", lastScreen ? snapshot(*lastScreen) : Json(nullptr)},
+        {"printed", hexBytes(printer.bytes)}, {"files", storedFiles}, {"exitStatus", exitStatus}};
     std::cout << result.dump() << "\n";
     return 0;
 }
