@@ -254,7 +254,10 @@ def check_a_sweep_is_streamed(velkaro, scratch):
         fail(case, "the sweep did not run")
         return
     # 2,000 pads and 40,000: held whole, the longer would take some 170 MB more.
-    if long > short + 30 * 1024:
+    # Under AddressSanitizer (the continuous integration's second run) freed
+    # memory waits in its quarantine, so peak memory says nothing there.
+    sanitized = "ASAN_OPTIONS" in os.environ
+    if not sanitized and long > short + 30 * 1024:
         fail(case, "40,000 pads took %d KiB, 2,000 took %d KiB" % (long, short))
     with open(os.path.join(scratch, "bench.cir")) as stream:
         text = stream.read()

@@ -13,6 +13,8 @@ The version the JSON names is left out of the comparison, so that a new
 release does not need new files.
 """
 
+import concurrent.futures
+import os
 import pathlib
 import re
 import subprocess
@@ -115,7 +117,7 @@ def normalised(output):
 
 
 def record(velkaro, arguments, form):
-    result = subprocess.run([velkaro, *arguments, "--format", form], capture_output=True, timeout=120)
+    result = subprocess.run([velkaro, *arguments, "--format", form], capture_output=True, timeout=600)
     return b"status %d\n" % result.returncode + normalised(result.stdout.decode()).encode()
 
 
@@ -124,14 +126,16 @@ def main():
     update = "--update" in sys.argv[2:]
     HERE.mkdir(exist_ok=True)
     differing = []
-    for name, arguments in CASES.items():
-        for form in FORMATS:
-            path = HERE / f"{name}.{form}"
-            made = record(velkaro, arguments, form)
-            if update:
-                path.write_bytes(made)
-            elif not path.exists() or path.read_bytes() != made:
-                differing.append(f"{path.name}: velkaro {' '.join(arguments)} --format {form}")
+    runs = [(name, arguments, form) for name, arguments in CASES.items() for form in FORMATS]
+    # The commands are independent: run side by side, compared in order.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        outputs = list(pool.map(lambda run: record(velkaro, run[1], run[2]), runs))
+    for (name, arguments, form), made in zip(runs, outputs):
+        path = HERE / f"{name}.{form}"
+        if update:
+            path.write_bytes(made)
+        elif not path.exists() or path.read_bytes() != made:
+            differing.append(f"{path.name}: velkaro {' '.join(arguments)} --format {form}")
     if differing:
         print("outputs that differ from the kept ones:\n  " + "\n  ".join(differing))
         return 1
