@@ -11,9 +11,8 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { Browser, BrowserUnavailable } from '../tests/e2e/browser/devtools.mjs';
+import { launchOrSkip } from '../tests/e2e/browser/devtools.mjs';
 
-const skipped = 77;
 const startUpLoads = 7;
 const startUpBudgetMs = 300;
 const siteBudgetKiB = 600;
@@ -99,16 +98,7 @@ async function idle(browser) {
   return percent < idleBudgetPercent;
 }
 
-let browser;
-try {
-  browser = await Browser.launch();
-} catch (error) {
-  if (error instanceof BrowserUnavailable) {
-    console.log(`SKIPPED: Chromium cannot start here: ${error.message}`);
-    process.exit(skipped);
-  }
-  throw error;
-}
+const browser = await launchOrSkip("the designer's budgets");
 let kept = true;
 try {
   kept = siteSize() && kept;

@@ -16,9 +16,8 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { Browser, BrowserUnavailable } from './devtools.mjs';
+import { launchOrSkip } from './devtools.mjs';
 
-const skipped = 77;
 const waitTimeoutMs = 20000;
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -468,16 +467,7 @@ async function main() {
   rmSync(workDirectory, { recursive: true, force: true });
   mkdirSync(workDirectory, { recursive: true });
   execFileSync(program, ['--version']);
-  let browser;
-  try {
-    browser = await Browser.launch();
-  } catch (error) {
-    if (error instanceof BrowserUnavailable) {
-      console.log(`SKIPPED: Chromium cannot start here, so the designer is not tested: ${error.message}`);
-      process.exit(skipped);
-    }
-    throw error;
-  }
+  const browser = await launchOrSkip('the designer');
   let failed = 0;
   const attempt = async (name, test) => {
     try {

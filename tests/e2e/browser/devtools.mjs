@@ -10,6 +10,9 @@ import { join } from 'node:path';
 
 export class BrowserUnavailable extends Error {}
 
+// The exit status CTest takes for a test that could not run here.
+export const skippedStatus = 77;
+
 const startTimeoutMs = 20000;
 const closeTimeoutMs = 5000;
 
@@ -173,5 +176,19 @@ export class Page {
     const loaded = this.waitForEvent('Page.loadEventFired');
     await this.send('Page.reload', { ignoreCache: true });
     await loaded;
+  }
+}
+
+// Chromium, or, where it cannot start here, the process ends with the
+// skipped status, saying what is left untested and why.
+export async function launchOrSkip(untested) {
+  try {
+    return await Browser.launch();
+  } catch (error) {
+    if (error instanceof BrowserUnavailable) {
+      console.log(`SKIPPED: Chromium cannot start here, so ${untested} is not tested: ${error.message}`);
+      process.exit(skippedStatus);
+    }
+    throw error;
   }
 }

@@ -24,9 +24,8 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, wri
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { Browser, BrowserUnavailable } from './devtools.mjs';
+import { launchOrSkip } from './devtools.mjs';
 
-const skipped = 77;
 const waitTimeoutMs = 5000;
 const startUpLoads = 7;
 const idleSeconds = 3;
@@ -998,16 +997,7 @@ async function screenshot(browser, file) {
 // ---- running ----
 
 async function main() {
-  let browser;
-  try {
-    browser = await Browser.launch();
-  } catch (error) {
-    if (error instanceof BrowserUnavailable) {
-      console.log(`SKIPPED: Chromium cannot start here, so the page is not tested: ${error.message}`);
-      process.exit(skipped);
-    }
-    throw error;
-  }
+  const browser = await launchOrSkip('the page');
   let failed = 0;
   const attempt = async (name, test) => {
     if (options.only && !name.includes(options.only)) return;
