@@ -9,6 +9,7 @@
 #include "rf/frequency_response.hpp"
 #include "rf/standard_parts.hpp"
 
+#include "support/mounted_netlist.hpp"
 #include "support/ngspice.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -84,39 +85,10 @@ ArmBuild pairOf(Arms arms, double ohm)
     return {Connection::Single, ohm, 0};
 }
 
-// One part between two nodes of the netlist, with its lands.
-class Netlist {
-public:
-    void part(const std::string& a, const std::string& b, double ohm, const Parasitics& p)
-    {
-        const std::string id = std::to_string(++count_);
-        const std::string end1 = land(a, p, id + "a"), end2 = land(b, p, id + "b");
-        text_ << "R" << id << " " << end1 << " x" << id << " " << number(ohm) << "\n";
-        text_ << "L" << id << " x" << id << " " << end2 << " " << number(p.seriesInductanceH) << "\n";
-        text_ << "C" << id << " " << end1 << " " << end2 << " " << number(p.parallelCapacitanceF) << "\n";
-    }
-    std::string text() const { return text_.str(); }
-
-private:
-    // The terminal a part's land gives it: on ground, its own node and the
-    // vias to ground; elsewhere the node itself, with the land's capacitance.
-    std::string land(const std::string& node, const Parasitics& p, const std::string& id)
-    {
-        if (node != "0") {
-            text_ << "CG" << id << " " << node << " 0 " << number(p.landCapacitanceF) << "\n";
-            return node;
-        }
-        text_ << "LG" << id << " g" << id << " 0 " << number(p.groundInductanceH) << "\n";
-        return "g" + id;
-    }
-    std::ostringstream text_;
-    int count_ = 0;
-};
-
 std::string padNetlist(const MountedPad& mounted)
 {
     const auto where = drawing(mounted.pad.type, mounted.pad.ro1, mounted.pad.ro2);
-    Netlist netlist;
+    velkaro::testing::MountedNetlist netlist;
     for (std::size_t i = 0; i < mounted.arms.size(); ++i) {
         const auto& [from, to] = where.at(mounted.pad.resistors[i].name);
         const MountedArm& arm = mounted.arms[i];

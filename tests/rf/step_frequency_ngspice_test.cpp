@@ -7,6 +7,7 @@
 
 #include "rf/step_frequency.hpp"
 
+#include "support/mounted_netlist.hpp"
 #include "support/ngspice.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -33,23 +34,9 @@ std::string number(double value)
     return text;
 }
 
-class Netlist {
+// The cascade of a state: the switches' resistors and each section's parts.
+class Netlist : public velkaro::testing::MountedNetlist {
 public:
-    void resistor(const std::string& a, const std::string& b, double ohm)
-    {
-        text_ << "R" << ++count_ << " " << a << " " << b << " " << number(ohm) << "\n";
-    }
-
-    void part(const std::string& a, const std::string& b, const MountedPart& part)
-    {
-        const Parasitics& p = part.mounting.parasitics;
-        const std::string id = std::to_string(++count_);
-        const std::string end1 = land(a, p, id + "a"), end2 = land(b, p, id + "b");
-        text_ << "R" << id << " " << end1 << " x" << id << " " << number(part.ohm) << "\n";
-        text_ << "L" << id << " x" << id << " " << end2 << " " << number(p.seriesInductanceH) << "\n";
-        text_ << "C" << id << " " << end1 << " " << end2 << " " << number(p.parallelCapacitanceF) << "\n";
-    }
-
     // The section's pad between `in` and `out`, its inner nodes named after the section.
     void section(const MountedPad& mounted, std::size_t index, const std::string& in, const std::string& out)
     {
@@ -76,21 +63,6 @@ public:
             }
         }
     }
-
-    std::string text() const { return text_.str(); }
-
-private:
-    std::string land(const std::string& node, const Parasitics& p, const std::string& id)
-    {
-        if (node != "0") {
-            text_ << "CG" << id << " " << node << " 0 " << number(p.landCapacitanceF) << "\n";
-            return node;
-        }
-        text_ << "LG" << id << " g" << id << " 0 " << number(p.groundInductanceH) << "\n";
-        return "g" + id;
-    }
-    std::ostringstream text_;
-    int count_ = 0;
 };
 
 std::string stateNetlist(const StepAttenuator& attenuator, const std::vector<MountedPad>& sections, unsigned code)
