@@ -21,23 +21,23 @@ TEST(BillOfMaterials, GroupsDistinctPartsAndNumbersThemInTheRunsOrder)
 {
     using velkaro::rf::Film;
     const PlacedPart parts[] = {
-        {1, "t", "Rt1", 51, "0603", Film::thick, 0.01, 0.02, "E24"},
-        {1, "t", "Rt2", 51, "0603", Film::thick, 0.01, 0.05, "E24"},
-        {1, "t", "Rt3", 4700, "0805", Film::thick, 0.01, 0.01, "E24"},
-        {2, "pi", "Rp1", 51, "0603", Film::thick, 0.01, 0.03, "E24"},
-        {2, "pi", "Rp1", 51, "1206", Film::thick, 0.01, 0.2, "E24"},
+        {1, "t", "Rt1", 1, 51, "0603", Film::thick, 0.01, 0.02, "E24"},
+        {1, "t", "Rt2", 1, 51, "0603", Film::thick, 0.01, 0.05, "E24"},
+        {1, "t", "Rt3", 1, 4700, "0805", Film::thick, 0.01, 0.01, "E24"},
+        {2, "pi", "Rp1", 1, 51, "0603", Film::thick, 0.01, 0.03, "E24"},
+        {2, "pi", "Rp1", 2, 51, "1206", Film::thick, 0.01, 0.2, "E24"},
     };
     const BillOfMaterials bom = billOfMaterials(parts);
     ASSERT_EQ(bom.rows.size(), 3u);
-    EXPECT_EQ(bom.rows[0].designators, (std::vector<std::string>{"R1", "R2", "R4"}));
-    EXPECT_DOUBLE_EQ(bom.rows[0].maxWatts, 0.05);
-    EXPECT_EQ(bom.placements[4].designator, "R5");
+    EXPECT_EQ(bom.rows[0].designators, (std::vector<std::size_t>{1, 2, 4}));
+    EXPECT_EQ(bom.rows[0].maxWatts, 0.05);
     EXPECT_EQ(bom.placements[4].arm, "Rp1");
+    EXPECT_EQ(bom.placements[4].part, 2);
 
     const std::string csv = bomCsv(bom);
     EXPECT_EQ(csv.substr(0, csv.find('\n')),
         "Comment,Designator,Footprint,Quantity,Value,Size,Film,Tolerance,Max power (W),Series");
     EXPECT_NE(csv.find("\n51R,\"R1,R2,R4\",0603 (1608 metric),3,51,0603,thick,0.01,0.05,E24\n"), std::string::npos)
         << csv;
-    EXPECT_NE(bomMapCsv(bom).find("\nR5,2,pi,Rp1\n"), std::string::npos);
+    EXPECT_NE(bomMapCsv(bom).find("\nR5,2,pi,Rp1,2\n"), std::string::npos);
 }
