@@ -72,8 +72,8 @@ using PartKind = std::tuple<double, std::optional<std::string_view>, rf::Film, s
 struct BillOfMaterials {
     PlaceName place = padPlace;
     std::map<PartKind, std::size_t> rowOfKind; // each kind's place in `rows`
-    std::vector<BomRow> rows;          // in the order each part first appears
-    std::vector<Placement> placements; // the designators' places: the first is R1's
+    std::vector<BomRow> rows;                  // in the order each part first appears
+    std::vector<Placement> placements;         // the designators' places: the first is R1's
 };
 
 // The next designator, R1 first, for `part`, in the row of its kind.

@@ -267,8 +267,8 @@ void refuseUnwritableFileNames(
         const std::string name = option->results().back();
         if (name.empty())
             throw CLI::ValidationError(option->get_name(), "needs a file name");
-        const auto ownFile = std::find_if(
-            own.begin(), own.end(), [option](const WrittenFile& file) { return file.option == option; });
+        const auto ownFile =
+            std::find_if(own.begin(), own.end(), [option](const WrittenFile& file) { return file.option == option; });
         const WrittenFile file = ownFile != own.end() ? *ownFile : WrittenFile{option};
         if (name == standardOutputName) {
             if (!file.mayBeStandardOutput)

@@ -285,8 +285,8 @@ public:
                    ->needs(series_);
         command_.footer(stepDetails);
         command_.parse_complete_callback([this] {
-            refuseUnwritableFileNames(command_,
-                {{bom_, true, false, true}, {command_.get_option("--touchstone"), false, true}}, files_);
+            refuseUnwritableFileNames(
+                command_, {{bom_, true, false, true}, {command_.get_option("--touchstone"), false, true}}, files_);
         });
     }
 
@@ -449,8 +449,8 @@ private:
         rf::Result<rf::StepAttenuator> ideal = rf::designStepAttenuator(ro_, switchOhm_, steps_, types);
         if (!ideal)
             return ideal.error();
-        StepReport report{
-            *ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}, {}, rf::defaultDerating, {}, {}, {}, {}, {}};
+        StepReport report{*ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}, {}, rf::defaultDerating,
+            {}, {}, {}, {}, {}};
         if (chosenSeries) {
             rf::Result<rf::StepChoice> choice = rf::chooseStepValues(*ideal, targets_, *chosenSeries, parts_);
             if (!choice)
