@@ -226,7 +226,8 @@ void Exports::addOptions(CLI::App& command)
             .add_option("--svg", options_.svg, "a schematic of the pad as SVG; one file per pad when there are several")
             ->type_name("FILE")
             ->group(group);
-    fileOptions_ = {{spice, true}, {bench, true}, {touchstone, false, true}, {svg, false, true}};
+    fileOptions_ = {{.option = spice, .mayBeStandardOutput = true}, {.option = bench, .mayBeStandardOutput = true},
+        {.option = touchstone, .onePadAFile = true}, {.option = svg, .onePadAFile = true}};
 
     // Refusals that need more than one option: status 2 like any usage error.
     command.parse_complete_callback([this, &command] { refuseWhatCannotBeWritten(command); });
@@ -237,7 +238,7 @@ void Exports::refuseWhatCannotBeWritten(const CLI::App& command) const
     std::vector<WrittenFile> files = fileOptions_;
     // The bill of materials, which its section writes as an export.
     if (const CLI::Option* bom = command.get_option_no_throw(billOfMaterialsOption))
-        files.push_back({bom, true, false, true});
+        files.push_back({.option = bom, .mayBeStandardOutput = true, .withMapBeside = true});
     refuseUnwritableFileNames(command, files, files_);
     const auto ro1 = terminationGiven(command, "--ro1"), ro2 = terminationGiven(command, "--ro2");
     if (!options_.touchstone.empty() && ro1 && ro2) {

@@ -285,8 +285,10 @@ public:
                    ->needs(series_);
         command_.footer(stepDetails);
         command_.parse_complete_callback([this] {
-            refuseUnwritableFileNames(
-                command_, {{bom_, true, false, true}, {command_.get_option("--touchstone"), false, true}}, files_);
+            refuseUnwritableFileNames(command_,
+                {{.option = bom_, .mayBeStandardOutput = true, .withMapBeside = true},
+                    {.option = command_.get_option("--touchstone"), .onePadAFile = true}},
+                files_);
         });
     }
 
