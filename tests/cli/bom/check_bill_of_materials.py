@@ -48,9 +48,15 @@ def json_parts(document):
     if document["command"] == "step":
         for place, section in enumerate(document["sections"]):
             for resistor in section["resistors"]:
-                power = resistor.get("power_w", {}).get("max")
+                arm_power = resistor.get("power_w", {}).get("max")
                 ohms = resistor["parts"]["ohm"]
                 for number, ohm in enumerate(ohms, 1):
+                    power = arm_power
+                    if arm_power is not None and len(ohms) == 2:
+                        # A series pair carries the same current, a parallel pair the same voltage.
+                        other = ohms[2 - number]
+                        share = ohm if resistor["parts"]["connection"] == "series" else other
+                        power = arm_power * share / (ohm + other)
                     parts.append((place, section["type"], resistor["name"], number, ohm, resistor.get("size"),
                                   power))
         return parts
@@ -95,8 +101,11 @@ def check_against_json(case, bill, placements, document, place_column, tolerance
                   (case, designator, row["Size"], size))
             if power is not None:
                 watts.append(power)
-        if watts and document["command"] == "design":
-            check(float(row["Max power (W)"]) == max(watts), "%s: %s carries %s W at most, the JSON says %s" %
+        if watts:
+            # The JSON gives a step's arms their power, and the test shares it as the parts do.
+            allowed = 1e-12 * max(watts) if document["command"] == "step" else 0
+            check(abs(float(row["Max power (W)"]) - max(watts)) <= allowed,
+                  "%s: %s carries %s W at most, the JSON says %s" %
                   (case, row["Designator"], row["Max power (W)"], max(watts)))
     check(sorted(seen, key=lambda d: int(d[1:])) == list(part_of), "%s: each designator in one row once" % case)
     bom = document.get("bom")
