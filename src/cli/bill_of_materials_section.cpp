@@ -17,12 +17,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace velkaro::cli {
 
 namespace {
 
-// How much text waits before it goes to its file.
-constexpr std::size_t bytesPerWrite = 1 << 16;
+// How much text waits before it goes to its file: a long sweep's bill is
+// written as it is made, never held whole as text.
+constexpr std::size_t bytesPerWrite = 64 * 1024;
 
 const rf::PadPower* powerOf(const NetworkReport& network)
 {
