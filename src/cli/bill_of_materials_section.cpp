@@ -3,7 +3,8 @@
 // arms and their parts, with the size the power section chose for it, the
 // film, the tolerance and the series. FILE gets the bill and FILE-map (the
 // label before the extension) the map of designators to pads and arms; on
-// standard output the map follows the bill after a blank line. The JSON
+// standard output, a device or a pipe the map follows the bill after a
+// blank line. The JSON
 // holds both as its top-level "bom".
 
 #include "cli/bill_of_materials.hpp"
@@ -80,6 +81,14 @@ void writeMap(const BillOfMaterials& bom, BlockWriter& out)
     out.flush();
 }
 
+// On standard output, a device or a pipe, which have no file beside them.
+void writeBillThenMap(const BillOfMaterials& bom, BlockWriter& out)
+{
+    writeBill(bom, out);
+    out.lines().append('\n');
+    writeMap(bom, out);
+}
+
 class BillOfMaterialsSection : public Section, public WatchingSection {
 public:
     BillOfMaterialsSection(SharedTolerance tolerance, SharedPower power)
@@ -137,13 +146,13 @@ public:
     {
         if (file_ == standardOutputName) {
             BlockWriter out([this](std::string_view text) { standardOutput_->write(text); });
-            writeBill(bom_, out);
-            standardOutput_->write("\n");
-            writeMap(bom_, out);
-            return;
+            writeBillThenMap(bom_, out);
+        } else if (files_->isStream(file_)) {
+            writeFile(file_, writeBillThenMap, errors);
+        } else {
+            writeFile(file_, writeBill, errors);
+            writeFile(designatorMapFile(file_), writeMap, errors);
         }
-        writeFile(file_, writeBill, errors);
-        writeFile(designatorMapFile(file_), writeMap, errors);
     }
 
     void addClosingFigures(RunFigures& closing) const override { closing.billOfMaterials = &bom_; }

@@ -281,7 +281,7 @@ void refuseUnwritableFileNames(
             onStandardOutput = option;
             continue;
         }
-        const std::string map = file.withMapBeside ? designatorMapFile(name) : std::string();
+        const std::string map = file.withMapBeside && !files.isStream(name) ? designatorMapFile(name) : std::string();
         for (const std::string& each : {name, map})
             if (!each.empty() && files.isStandardStream(each))
                 throw CLI::ValidationError(option->get_name(),

@@ -548,6 +548,12 @@ private:
 
     files::Problem writeBillOfMaterials(const BillOfMaterials& bom) const
     {
+        // A device or a pipe has no file beside it: the map follows the bill, as on standard output.
+        if (files_.isStream(bomPath_)) {
+            if (const auto problem = writeFile(bomPath_, bomCsv(bom) + "\n" + bomMapCsv(bom)))
+                return "cannot write " + bomPath_ + ": " + *problem;
+            return std::nullopt;
+        }
         const std::string mapPath = designatorMapFile(bomPath_);
         if (const auto problem = writeFile(bomPath_, bomCsv(bom)))
             return "cannot write " + bomPath_ + ": " + *problem;

@@ -6,7 +6,7 @@ they are held against the parts of the JSON of the same run, pad by pad
 designators are R1..Rn in the order of the pads, their arms and parts, and
 the map puts each where the JSON has a part of that value, size and power.
 Refused names are one line and status 2; a file that cannot be written is
-status 1 and leaves nothing behind.
+status 1 and leaves nothing behind; a pipe takes the map after the bill.
 
 Usage: check_bill_of_materials.py VELKARO
 """
@@ -18,6 +18,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 
 VELKARO = sys.argv[1]
 FAILURES = []
@@ -187,6 +188,22 @@ def check_refusals(scratch):
     check(os.listdir(scratch) == [], "refused runs left files: %s" % os.listdir(scratch))
 
 
+def check_a_pipe(scratch):
+    """A pipe has no file beside it: the map follows the bill through it, as on standard output."""
+    pipe = os.path.join(scratch, "parts")
+    os.mkfifo(pipe)
+    read = []
+    reader = threading.Thread(target=lambda: read.append(open(pipe).read()))
+    reader.start()
+    arguments = ["design", "--ro1", "50", "--ro2", "50", "--loss", "10", "--series", "E24"]
+    done = run([*arguments, "--bom", pipe], scratch)
+    reader.join(timeout=60)
+    alone = run([*arguments, "--bom", "-"], scratch)
+    check(done.returncode == 0 and read == [alone.stdout], "--bom into a pipe: status %d, %r" %
+          (done.returncode, read))
+    check(os.listdir(scratch) == ["parts"], "--bom into a pipe wrote %s" % os.listdir(scratch))
+
+
 def check_unwritable(scratch):
     for command in (["design", "--ro1", "50", "--ro2", "50", "--loss", "10"], ["step", "--ro", "50", "--steps", "1"]):
         done = run([*command, "--series", "E24", "--bom", "missing/b.csv"], scratch)
@@ -199,6 +216,8 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         check_refusals(scratch)
         check_unwritable(scratch)
+    with tempfile.TemporaryDirectory() as scratch:
+        check_a_pipe(scratch)
     with tempfile.TemporaryDirectory() as scratch:
         check_runs(scratch)
         check_a_bill_to_order_from(scratch)
