@@ -85,8 +85,10 @@ def main(arguments):
         return failed(f"{wasm_path} {failure}")
     except MarkNotOnce as failure:
         return failed(f"{glue_path} {failure}")
-    except (OSError, UnicodeDecodeError) as failure:
-        return failed(str(failure))
+    except OSError as failure:
+        return failed(f"{failure.filename}: {failure.strerror}" if failure.filename else str(failure))
+    except UnicodeDecodeError:
+        return failed(f"{glue_path} is no UTF-8 text")
     return 0
 
 
