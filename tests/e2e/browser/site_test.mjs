@@ -117,7 +117,8 @@ function checkAskedOnlyForTheSite(watched, base, label) {
 async function mainScreen(browser, base, label) {
   const { page, watched } = await watchedPage(browser);
   await page.navigate(`${base}screen.html`);
-  await waitFor(page, `performance.getEntriesByName('velkaro-main-screen-shown').length > 0`, `${label}: the main screen`);
+  await waitFor(page, `performance.getEntriesByName('velkaro-main-screen-shown').length > 0`,
+    `${label}: the main screen`);
   const screen = await page.evaluate(`document.getElementById('screen').innerText`);
   await page.send('Page.close');
   checkAskedOnlyForTheSite(watched, base, label);
@@ -132,7 +133,8 @@ async function designerResults(browser, base, design, label) {
   // A long run's results come as 'partial' first, then 'done'; a worker that fails says so in the run's notice.
   const ended = await waitFor(page, `(['done', 'refused'].includes(document.documentElement.dataset.state) ||
     document.getElementById('run-notice').textContent !== '') &&
-    [document.documentElement.dataset.state, document.getElementById('run-notice').textContent]`, `${label}: the results`);
+    [document.documentElement.dataset.state, document.getElementById('run-notice').textContent]`,
+    `${label}: the results`);
   // Every figure but how long the long run took, which no two runs share.
   const results = await page.evaluate(`(() => {
     const shown = document.getElementById('results').cloneNode(true);
@@ -164,7 +166,8 @@ async function theSameFromDiskAndServer(browser, served) {
       await designerResults(browser, server, design, `${name} served`)];
     check(shown[0].results === shown[1].results, `${name}: the results served differ from those opened from disk`);
     if (design === longRunDesign) {
-      check(shown.every(({ workers }) => workers > 0), `${name}: no Web Worker started (${shown.map(({ workers }) => workers)})`);
+      check(shown.every(({ workers }) => workers > 0),
+        `${name}: no Web Worker started (${shown.map(({ workers }) => workers)})`);
     }
   }
 }
@@ -186,7 +189,8 @@ async function aBrowserThatCannotUnpack(browser) {
     await page.navigate(`${disk}index.html#${quickDesign}`);
     const refusal = await waitFor(page, `document.getElementById('refusal').textContent`, 'the designer refusing');
     await page.send('Page.close');
-    check(/^The engine cannot start in this browser: .*DecompressionStream/.test(refusal), `the designer says: ${refusal}`);
+    check(/^The engine cannot start in this browser: .*DecompressionStream/.test(refusal),
+      `the designer says: ${refusal}`);
   }
 }
 
