@@ -53,6 +53,7 @@ def script_with_wasm(glue, wasm):
 
 def write_replacing(path, text):
     folder = os.path.dirname(os.path.abspath(path))
+    os.makedirs(folder, exist_ok=True)
     handle, temporary = tempfile.mkstemp(dir=folder, prefix=".embedding-", suffix=".js")
     try:
         with os.fdopen(handle, "w", encoding="utf-8") as out:
