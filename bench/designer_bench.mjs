@@ -10,7 +10,7 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { gunzipSync, gzipSync } from 'node:zlib';
 import { launchOrSkip } from '../tests/e2e/browser/devtools.mjs';
 
 const startUpLoads = 7;
@@ -66,18 +66,34 @@ async function startUp(browser) {
   return figure < startUpBudgetMs;
 }
 
+// The WebAssembly a script carries, gzip-compressed and then base64-encoded
+// inside it (web/embedded_wasm.js), known by gzip's magic number as base64
+// begins it; null for a script without one.
+function embeddedWasm(script) {
+  const embedded = /['"](H4sI[A-Za-z0-9+/]{1000,}={0,2})['"]/.exec(script.toString('latin1'));
+  return embedded ? gunzipSync(Buffer.from(embedded[1], 'base64')) : null;
+}
+
 function siteSize() {
   let raw = 0;
   let compressed = 0;
   const names = readdirSync(site);
+  const scripts = [];
+  const kib = (bytes) => (bytes / 1024).toFixed(0);
   for (const name of names) {
     const bytes = readFileSync(join(site, name));
+    const gzipped = gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
-    compressed += gzipSync(bytes, { level: 9 }).length;
+    compressed += gzipped;
+    const wasm = name.endsWith('.js') ? embeddedWasm(bytes) : null;
+    if (wasm) {
+      scripts.push(`${name} ${kib(bytes.length)} KiB, ${kib(gzipped)} KiB compressed, carrying ` +
+        `${kib(wasm.length)} KiB of WebAssembly (${kib(gzipSync(wasm, { level: 9 }).length)} KiB compressed)`);
+    }
   }
-  const kib = (bytes) => (bytes / 1024).toFixed(0);
   console.log(`figure: the site ${kib(compressed)} KiB compressed (gzip -9), ${kib(raw)} KiB as served ` +
     `(${names.join(', ')}; target < ${siteBudgetKiB} KiB compressed)`);
+  for (const script of scripts) console.log(`figure: ${script}`);
   return compressed < siteBudgetKiB * 1024;
 }
 
