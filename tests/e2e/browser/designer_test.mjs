@@ -499,6 +499,18 @@ async function typingIntoAStepControl(browser) {
   const beside = await page.evaluate(`document.getElementById('option-steps-refusal').textContent`);
   check(beside === refused.stderr.trim(), `beside --steps: ${JSON.stringify(beside)}, velkaro says ${JSON.stringify(refused.stderr.trim())}`);
   check(decodeURIComponent(shown.hash).includes('steps=1,0'), `the link is ${shown.hash}`);
+
+  // The time from a keystroke to its results, which come from the worker.
+  const times = [];
+  for (const steps of ['1,2', '1,2,4', '0.5,1,2', '3,6', '1,2,4,8']) {
+    await page.evaluate(`(() => { const input = document.getElementById('option-steps'); window.typedAt = performance.now();
+      input.value = ${JSON.stringify(steps)}; input.dispatchEvent(new Event('input')); })()`);
+    await settled(page);
+    times.push(await page.evaluate(`performance.now() - window.typedAt`));
+  }
+  times.sort((a, b) => a - b);
+  console.log(`figure: step results ${times[2].toFixed(1)} ms after a keystroke (median of ${times.length}, at most ` +
+    `${times[times.length - 1].toFixed(1)} ms; 2 to 4 sections of E24 values, from the worker)`);
   await page.send('Page.close');
 }
 
