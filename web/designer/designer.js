@@ -1033,9 +1033,13 @@
       const words = [...asWords(this.command, pairs), ...extraWords];
       const quick = !commandsRunInWorker.includes(this.command) && this.withoutSlowOptions(pairs).length === pairs.length;
       if (quick) return Promise.resolve(this.engine.runCommandLine(words));
+      // The worker does one run at a time: the results' run that this one
+      // drops starts again once the file is made.
+      const resultsDropped = this.longRuns.busy();
       this.showProgress(true);
       return this.longRuns.run(words).then((outcome) => {
         this.showProgress(false);
+        if (resultsDropped) this.changed();
         return outcome;
       });
     }
