@@ -921,7 +921,14 @@
       } catch {
         results = null;
       }
-      if (!results) return;
+      if (!results) {
+        // Nothing could be made (velkaro step's status 1): what was shown is
+        // not of these options, and the notices say why.
+        this.results = null;
+        $('results').replaceChildren();
+        this.announce(notices.join(' '));
+        return;
+      }
       this.results = results;
       const heights = partial ? [...document.querySelectorAll('#results .pad')].map((pad) => pad.getBoundingClientRect().height) : [];
       $('results').replaceChildren(...this.renderResults(results, outcome));

@@ -475,6 +475,13 @@ async function press(page, key, code, keyCode) {
   await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode });
 }
 
+// A value put into a control as a paste would, and its results.
+async function setValue(page, id, value) {
+  await page.evaluate(`(() => { const input = document.getElementById(${JSON.stringify(id)}); input.value = ${JSON.stringify(value)};
+    input.dispatchEvent(new Event('input')); })()`);
+  await settled(page);
+}
+
 function statesOf(words) {
   return stepText(velkaro(words).stdout.toString('utf8')).tables[1];
 }
@@ -499,6 +506,17 @@ async function typingIntoAStepControl(browser) {
   const beside = await page.evaluate(`document.getElementById('option-steps-refusal').textContent`);
   check(beside === refused.stderr.trim(), `beside --steps: ${JSON.stringify(beside)}, velkaro says ${JSON.stringify(refused.stderr.trim())}`);
   check(decodeURIComponent(shown.hash).includes('steps=1,0'), `the link is ${shown.hash}`);
+
+  // An attenuator that cannot be made (too many corners for its worst case):
+  // velkaro's message, and no results of other options.
+  const sections = Array(12).fill('1').join(',');
+  for (const [id, value] of [['option-series', ''], ['option-tolerance', '1%'], ['option-steps', sections]]) await setValue(page, id, value);
+  const unmade = velkaro(['step', '--ro', '50', '--steps', sections, '--tolerance', '1%']);
+  check(unmade.status === 1, `velkaro made ${sections} with --tolerance 1%: ${unmade.stderr}`);
+  shown = await page.evaluate(readStep);
+  check(shown.notices.join('\n') === unmade.stderr.trim() && shown.states.length === 0,
+    `for an attenuator that cannot be made the page says ${JSON.stringify(shown.notices)} and shows ${shown.states.length} states`);
+  for (const [id, value] of [['option-steps', '1,2'], ['option-tolerance', ''], ['option-series', 'E24']]) await setValue(page, id, value);
 
   // The time from a keystroke to its results, which come from the worker.
   const times = [];
