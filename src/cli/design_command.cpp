@@ -112,6 +112,7 @@ public:
                           ->check(readingInto(types_, readTypes, ""));
         addFormatOption(command_, format_);
         addThreadsOption(command_, settings_.threads, "a sweep and a yield run");
+        settings_.offersBillOfMaterials = true;
         command_.footer(designDetails);
         sections_ = addSections(command_, settings_);
         exports_.addOptions(command_);

@@ -1,5 +1,6 @@
 #include "cli/exports.hpp"
 
+#include "cli/bill_of_materials.hpp"
 #include "cli/common_options.hpp"
 #include "cli/invocation.hpp"
 #include "cli/user_numbers.hpp"
@@ -225,7 +226,8 @@ void Exports::addOptions(CLI::App& command)
             .add_option("--svg", options_.svg, "a schematic of the pad as SVG; one file per pad when there are several")
             ->type_name("FILE")
             ->group(group);
-    fileOptions_ = {{spice, false}, {bench, false}, {touchstone, true}, {svg, true}};
+    fileOptions_ = {{.option = spice, .mayBeStandardOutput = true}, {.option = bench, .mayBeStandardOutput = true},
+        {.option = touchstone, .onePadAFile = true}, {.option = svg, .onePadAFile = true}};
 
     // Refusals that need more than one option: status 2 like any usage error.
     command.parse_complete_callback([this, &command] { refuseWhatCannotBeWritten(command); });
@@ -233,42 +235,61 @@ void Exports::addOptions(CLI::App& command)
 
 void Exports::refuseWhatCannotBeWritten(const CLI::App& command) const
 {
-    std::vector<const CLI::Option*> files;
-    for (const FileOption& file : fileOptions_)
-        files.push_back(file.option);
-    collectFileOptions(command, files);
-    std::set<const CLI::Option*> checked;
-    std::set<std::filesystem::path> written;
-    for (const CLI::Option* option : files) {
-        if (option->count() == 0 || !checked.insert(option).second)
-            continue;
-        const std::string name = option->results().back();
-        if (name.empty())
-            throw CLI::ValidationError(option->get_name(), "needs a file name");
-        const auto own = std::find_if(fileOptions_.begin(), fileOptions_.end(),
-            [option](const FileOption& file) { return file.option == option; });
-        const bool takesStandardOutput = own != fileOptions_.end() && !own->onePadAFile;
-        if (name == standardOutputName) {
-            if (takesStandardOutput)
-                continue;
-            throw CLI::ValidationError(option->get_name(),
-                own == fileOptions_.end() ? "needs a file name, not -"
-                                          : "writes one file per pad and needs a file name, not -");
-        }
-        if (files_.isStandardStream(name))
-            throw CLI::ValidationError(option->get_name(),
-                "\"" + name + "\" is where the program's own output goes" +
-                    (takesStandardOutput ? "; give - for standard output" : ""));
-        if (!written.insert(std::filesystem::path(name).lexically_normal()).second)
-            throw CLI::ValidationError(option->get_name(), "\"" + name + "\" is the file of another export too");
-    }
-    if (options_.spice == standardOutputName && options_.spiceTestbench == standardOutputName)
-        throw CLI::ValidationError("--spice-testbench", "only one export can go to standard output (-)");
+    std::vector<WrittenFile> files = fileOptions_;
+    // The bill of materials, which its section writes as an export.
+    if (const CLI::Option* bom = command.get_option_no_throw(billOfMaterialsOption))
+        files.push_back({.option = bom, .mayBeStandardOutput = true, .withMapBeside = true});
+    refuseUnwritableFileNames(command, files, files_);
     const auto ro1 = terminationGiven(command, "--ro1"), ro2 = terminationGiven(command, "--ro2");
     if (!options_.touchstone.empty() && ro1 && ro2) {
         const auto layout = exports::touchstoneLayout(*ro1, *ro2, options_.touchstoneRequest);
         if (!layout)
             throw CLI::ValidationError(layout.error().message);
+    }
+}
+
+void refuseUnwritableFileNames(
+    const CLI::App& command, const std::vector<WrittenFile>& own, const files::FileWriter& files)
+{
+    std::vector<const CLI::Option*> options;
+    for (const WrittenFile& file : own)
+        options.push_back(file.option);
+    collectFileOptions(command, options);
+    std::set<const CLI::Option*> checked;
+    std::set<std::filesystem::path> written;
+    const CLI::Option* onStandardOutput = nullptr;
+    const auto refuseSharedName = [&written](const CLI::Option* option, const std::string& name) {
+        if (!written.insert(std::filesystem::path(name).lexically_normal()).second)
+            throw CLI::ValidationError(option->get_name(), "\"" + name + "\" is the file of another export too");
+    };
+    for (const CLI::Option* option : options) {
+        if (option->count() == 0 || !checked.insert(option).second)
+            continue;
+        const std::string name = option->results().back();
+        if (name.empty())
+            throw CLI::ValidationError(option->get_name(), "needs a file name");
+        const auto ownFile =
+            std::find_if(own.begin(), own.end(), [option](const WrittenFile& file) { return file.option == option; });
+        const WrittenFile file = ownFile != own.end() ? *ownFile : WrittenFile{option};
+        if (name == standardOutputName) {
+            if (!file.mayBeStandardOutput)
+                throw CLI::ValidationError(option->get_name(),
+                    file.onePadAFile ? "writes one file per pad and needs a file name, not -"
+                                     : "needs a file name, not -");
+            if (onStandardOutput)
+                throw CLI::ValidationError(option->get_name(), "only one export can go to standard output (-)");
+            onStandardOutput = option;
+            continue;
+        }
+        const std::string map = file.withMapBeside && !files.isStream(name) ? designatorMapFile(name) : std::string();
+        for (const std::string& each : {name, map})
+            if (!each.empty() && files.isStandardStream(each))
+                throw CLI::ValidationError(option->get_name(),
+                    "\"" + each + "\" is where the program's own output goes" +
+                        (file.mayBeStandardOutput ? "; give - for standard output" : ""));
+        refuseSharedName(option, name);
+        if (!map.empty())
+            refuseSharedName(option, map);
     }
 }
 

@@ -32,6 +32,23 @@ inline constexpr const char* standardOutputName = "-";
 // this (a long sweep) writes no such files rather than flood a directory.
 inline constexpr std::size_t maximumFilesPerExport = 1000;
 
+// An option naming a file the run writes, as the refusals of file names read it.
+struct WrittenFile {
+    const CLI::Option* option;
+    bool mayBeStandardOutput = false; // "-" stands for standard output
+    bool onePadAFile = false;         // the name is that of each pad's own file
+    bool withMapBeside = false;       // a bill of materials, its designator map beside it
+};
+
+// Refuses, as usage errors, the file names no run can write: an empty one,
+// "-" where it does not stand for standard output, the file the program's
+// own output or error goes to, a name two files would share, and two files
+// on standard output. `own` are the options of the command that take "-"
+// or name more than one file; every other option of type FILE, its option
+// groups' among them, is one file that "-" cannot stand for.
+void refuseUnwritableFileNames(
+    const CLI::App& command, const std::vector<WrittenFile>& own, const files::FileWriter& files);
+
 struct ExportOptions {
     std::string spice;          // empty when not asked for
     std::string spiceTestbench; // likewise
@@ -65,11 +82,7 @@ private:
 
     files::FileWriter& files_;
     ExportOptions options_;
-    struct FileOption {
-        CLI::Option* option;
-        bool onePadAFile; // --touchstone and --svg, not the SPICE files
-    };
-    std::vector<FileOption> fileOptions_;
+    std::vector<WrittenFile> fileOptions_;
     OutputSink* standardOutput_ = nullptr;
     exports::Provenance provenance_;
     std::unique_ptr<SpiceExports> spice_;

@@ -6,6 +6,7 @@
 // CSV printers render any such value alike.
 
 #include "rf/chip_model.hpp"
+#include "rf/pad_power.hpp"
 #include "rf/standard_choice.hpp"
 
 #include <complex>
@@ -109,6 +110,7 @@ using TextItem = std::variant<Words, Table>;
 struct ChosenValues {
     rf::StandardBuild build; // the parts of each arm, the pad as built and its analysis
     std::string description; // where they were chosen from: "E96, one part per arm"
+    rf::ESeries series;
 };
 
 // A pad modelled as chip parts at frequency, for the exports to write its
@@ -128,6 +130,8 @@ struct Figures {
     // and the exports take the pad as built from them.
     std::optional<ChosenValues> chosen;
     std::optional<ModelledPad> modelled;
+    // The power in each part and the size that carries it, for the bill of materials.
+    std::optional<rf::PadPower> power;
 };
 
 // The CSV columns a section fills, listed once for the header: those of

@@ -218,10 +218,16 @@ public:
 
     bool listsErrors() const override { return true; }
 
-    void end(const RunFigures& /*closing*/, const std::vector<std::string>& errors) override
+    void end(const RunFigures& closing, const std::vector<std::string>& errors) override
     {
         TextBuffer& out = sink_.buffer();
         out.append(first_ ? std::string_view("],") : std::string_view("\n],"));
+        if (closing.billOfMaterials) {
+            // A long sweep's parts go out as they are written, not held whole.
+            out.append("\"bom\":");
+            appendBomJson(out, *closing.billOfMaterials, [this] { sink_.pieceWritten(); });
+            out.append(',');
+        }
         out.append("\"errors\":[");
         for (std::size_t i = 0; i < errors.size(); ++i) {
             if (i > 0)

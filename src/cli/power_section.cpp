@@ -167,6 +167,7 @@ public:
         table.rows.push_back({"from source", watts(power.sourceWatts.forward), watts(power.sourceWatts.reverse)});
         figures.text.push_back(std::move(table));
         addReasons(figures, network, power);
+        figures.power = std::move(computed.value());
         return figures;
     }
 

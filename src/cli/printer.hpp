@@ -5,6 +5,7 @@
 // Each renders the sections' figures (figures.hpp) by their kind alone,
 // and what they say of the whole run once it is over.
 
+#include "cli/bill_of_materials.hpp"
 #include "cli/output_sink.hpp"
 #include "cli/report.hpp"
 
@@ -26,10 +27,12 @@ struct Paragraph {
     std::vector<TextItem> items;
 };
 
-// What the sections say of the whole run once every network is made (the
-// pads ranked, say): for people only, so the text alone shows it.
+// What the sections say of the whole run once every network is made: the
+// pads ranked, say, for people only, so the text alone shows it; and the
+// bill of materials of every pad, which the JSON holds.
 struct RunFigures {
     std::vector<Paragraph> text;
+    const BillOfMaterials* billOfMaterials = nullptr; // kept by its section until the run is over
 };
 
 class Printer {

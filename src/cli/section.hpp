@@ -53,7 +53,8 @@ public:
 
 // What the whole run is told, beside the sections' own options.
 struct RunSettings {
-    unsigned threads = 0; // --threads: 0 for one per core
+    unsigned threads = 0;               // --threads: 0 for one per core
+    bool offersBillOfMaterials = false; // --bom, for a design's pads
 };
 
 // Every section, fresh, with its options added to `command`; `settings`

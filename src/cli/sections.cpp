@@ -14,6 +14,7 @@ std::unique_ptr<Section> makePowerSection(SharedPower power);
 std::unique_ptr<Section> makeWorstCaseSection(SharedTolerance tolerance, SharedPower power);
 std::unique_ptr<Section> makeYieldSection(SharedTolerance tolerance, SharedPower power, const RunSettings& settings);
 std::unique_ptr<Section> makeChipModelSection(SharedPower power);
+std::unique_ptr<Section> makeBillOfMaterialsSection(SharedTolerance tolerance, SharedPower power);
 
 std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSettings& settings)
 {
@@ -26,6 +27,9 @@ std::vector<std::unique_ptr<Section>> addSections(CLI::App& command, const RunSe
     sections.push_back(makePowerSection(power));
     sections.push_back(makeWorstCaseSection(tolerance, power));
     sections.push_back(makeYieldSection(tolerance, power, settings));
+    // After the power, whose sizes it lists.
+    if (settings.offersBillOfMaterials)
+        sections.push_back(makeBillOfMaterialsSection(tolerance, power));
 
     CLI::Option_group* buildable = command.add_option_group("Buildable pad");
     for (const auto& section : sections)

@@ -197,7 +197,7 @@ public:
                 Words{"the search stopped at its limit: the best build it found, not proved the best"});
         if (!choice->alternatives.empty())
             figures.text.push_back(alternativesTable(*choice));
-        figures.chosen = ChosenValues{std::move(choice.value().chosen), description()};
+        figures.chosen = ChosenValues{std::move(choice.value().chosen), description(), request_.series};
         return figures;
     }
 

@@ -2,10 +2,12 @@
 // step attenuator of matched sections, every state analysed as the cascade
 // it is, with standard values chosen for every state together.
 
+#include "cli/bill_of_materials.hpp"
 #include "cli/buildable_options.hpp"
 #include "cli/chip_model_options.hpp"
 #include "cli/command.hpp"
 #include "cli/common_options.hpp"
+#include "cli/exports.hpp"
 #include "cli/invocation.hpp"
 #include "cli/run.hpp"
 #include "cli/standard_output.hpp"
@@ -148,6 +150,18 @@ std::vector<exports::ExportedPad> exportedSections(const StepReport& report)
     return sections;
 }
 
+// Each part's share of its arm's largest power: a series pair's by
+// resistance (the same current), a parallel pair's by conductance (the same
+// voltage), as the parts of a pad share it.
+double partShare(const rf::ArmBuild& arm, std::size_t part)
+{
+    if (arm.connection == rf::Connection::Single)
+        return 1;
+    const double mine = part == 0 ? arm.first : arm.second;
+    const double other = part == 0 ? arm.second : arm.first;
+    return (arm.connection == rf::Connection::Series ? mine : other) / (arm.first + arm.second);
+}
+
 class StepCommand : public Command {
 public:
     StepCommand(CLI::App& program, files::FileWriter& files)
@@ -263,7 +277,19 @@ public:
         command_
             .add_option("--touchstone", touchstonePath_, "one Touchstone file per state, its code before the extension")
             ->type_name("FILE");
+        bom_ = command_
+                   .add_option(billOfMaterialsOption, bomPath_,
+                       "a bill of materials of every section as CSV, and the map of its designators to sections "
+                       "and arms in FILE-map; - for standard output, the map after a blank line")
+                   ->type_name("FILE")
+                   ->needs(series_);
         command_.footer(stepDetails);
+        command_.parse_complete_callback([this] {
+            refuseUnwritableFileNames(command_,
+                {{.option = bom_, .mayBeStandardOutput = true, .withMapBeside = true},
+                    {.option = command_.get_option("--touchstone"), .onePadAFile = true}},
+                files_);
+        });
     }
 
     bool chosen() const override { return command_.parsed(); }
@@ -318,6 +344,18 @@ public:
                 reportError("--touchstone: " + *problem);
                 return someNotMade;
             }
+        if (!bomPath_.empty()) {
+            report.value().billOfMaterials = partsOfEverySection(*report);
+            if (bomPath_ == standardOutputName) {
+                // As the exports of design: the bill takes the place of the results.
+                out.write(bomCsv(*report->billOfMaterials) + "\n" + bomMapCsv(*report->billOfMaterials));
+                return allMade;
+            }
+            if (const auto problem = writeBillOfMaterials(*report->billOfMaterials)) {
+                reportError(*problem);
+                return someNotMade;
+            }
+        }
         out.write(format_ == Format::Json ? stepJson(*report)
                 : format_ == Format::Csv  ? stepCsv(*report)
                                           : stepText(*report));
@@ -415,8 +453,8 @@ private:
         rf::Result<rf::StepAttenuator> ideal = rf::designStepAttenuator(ro_, switchOhm_, steps_, types);
         if (!ideal)
             return ideal.error();
-        StepReport report{
-            *ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}, {}, rf::defaultDerating, {}, {}, {}, {}};
+        StepReport report{*ideal, *ideal, std::nullopt, targets_.text, {}, std::nullopt, {}, {}, rf::defaultDerating,
+            {}, {}, {}, {}, {}};
         if (chosenSeries) {
             rf::Result<rf::StepChoice> choice = rf::chooseStepValues(*ideal, targets_, *chosenSeries, parts_);
             if (!choice)
@@ -480,6 +518,52 @@ private:
         return arms;
     }
 
+    // Each section's parts in order, numbered from R1, with the sizes their power needs.
+    BillOfMaterials partsOfEverySection(const StepReport& report) const
+    {
+        BillOfMaterials bom;
+        bom.place = sectionPlace;
+        const std::optional<double> tolerance =
+            tolerance_->count() > 0 ? std::optional<double>(toleranceFraction_) : std::nullopt;
+        const std::string_view series = rf::seriesName(report.values->series);
+        for (std::size_t i = 0; i < report.built.sections.size(); ++i) {
+            const rf::Pad& pad = report.built.sections[i].pad;
+            const std::vector<rf::ArmBuild> arms = sectionArms(report, i);
+            for (std::size_t r = 0; r < arms.size(); ++r) {
+                const std::vector<double> partOhms = arms[r].parts();
+                for (std::size_t p = 0; p < partOhms.size(); ++p) {
+                    if (!rf::isBought(partOhms[p]))
+                        continue;
+                    PlacedPart part{i, rf::padTypeName(pad.type), pad.resistors[r].name, static_cast<unsigned>(p + 1),
+                        partOhms[p], std::nullopt, mounting_.film, tolerance, std::nullopt, series};
+                    if (!report.powers.empty()) {
+                        if (const std::optional<rf::ChipSize>& size = report.sizes[i][r])
+                            part.size = size->name;
+                        part.maxWatts = report.powers[i][r].watts * partShare(arms[r], p);
+                    }
+                    place(bom, part);
+                }
+            }
+        }
+        return bom;
+    }
+
+    files::Problem writeBillOfMaterials(const BillOfMaterials& bom) const
+    {
+        // A device or a pipe has no file beside it: the map follows the bill, as on standard output.
+        if (files_.isStream(bomPath_)) {
+            if (const auto problem = writeFile(bomPath_, bomCsv(bom) + "\n" + bomMapCsv(bom)))
+                return "cannot write " + bomPath_ + ": " + *problem;
+            return std::nullopt;
+        }
+        const std::string mapPath = designatorMapFile(bomPath_);
+        if (const auto problem = writeFile(bomPath_, bomCsv(bom)))
+            return "cannot write " + bomPath_ + ": " + *problem;
+        if (const auto problem = writeFile(mapPath, bomMapCsv(bom)))
+            return "cannot write " + mapPath + ": " + *problem;
+        return std::nullopt;
+    }
+
     files::Problem writeFile(const std::string& path, const std::string& text) const
     {
         std::unique_ptr<files::FileBeingWritten> file = files_.create(path);
@@ -517,6 +601,8 @@ private:
     std::string spicePath_;
     std::string touchstonePath_;
     std::string svgPath_;
+    std::string bomPath_;
+    CLI::Option* bom_ = nullptr;
     std::string power_;
     rf::SizeChoice sizes_;
     CLI::Option* chip_ = nullptr;

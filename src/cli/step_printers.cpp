@@ -303,6 +303,10 @@ std::string stepJson(const StepReport& report)
             object.boolean("width_capped", choice.widthCapped);
         });
     }
+    if (report.billOfMaterials) {
+        document.key("bom");
+        appendBomJson(out, *report.billOfMaterials, [] {});
+    }
     document.key("errors");
     out.append("[]}\n");
     return std::string(out.view());

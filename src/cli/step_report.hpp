@@ -3,6 +3,7 @@
 // (ideal, and as built when a series is given), every state's figures, and
 // the choice of standard values against rounding each section alone.
 
+#include "cli/bill_of_materials.hpp"
 #include "rf/standard_values.hpp"
 #include "rf/step_attenuator.hpp"
 #include "rf/step_choice.hpp"
@@ -46,6 +47,7 @@ struct StepReport {
     std::optional<rf::StepYield> yield;                        // with --yield
     rf::Distribution distribution = rf::Distribution::Uniform; // of the yield run
     std::optional<StepModel> model;                            // with a chip model
+    std::optional<BillOfMaterials> billOfMaterials;            // with --bom
 };
 
 // The state's code in binary, section 0 the rightmost digit: "00101".

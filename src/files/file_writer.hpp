@@ -44,6 +44,9 @@ public:
     // which a file written would replace or run into. A device such as
     // /dev/null or a terminal is not: it takes both without loss.
     virtual bool isStandardStream(const std::string& path) const = 0;
+    // Whether `path` is a device or a pipe, which takes what is written as
+    // it comes and keeps no file: nothing written there has a file beside it.
+    virtual bool isStream(const std::string& /*path*/) const { return false; }
 };
 
 } // namespace velkaro::files

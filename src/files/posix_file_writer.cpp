@@ -316,4 +316,10 @@ bool PosixFileWriter::isStandardStream(const std::string& path) const
     return false;
 }
 
+bool PosixFileWriter::isStream(const std::string& path) const
+{
+    struct stat named {};
+    return ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode);
+}
+
 } // namespace velkaro::files

@@ -18,6 +18,7 @@ public:
     std::unique_ptr<FileBeingWritten> create(const std::string& path) override;
     std::unique_ptr<ScratchFile> scratch() override;
     bool isStandardStream(const std::string& path) const override;
+    bool isStream(const std::string& path) const override;
 };
 
 } // namespace velkaro::files

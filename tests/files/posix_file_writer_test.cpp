@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,4 +87,20 @@ TEST(PosixFileWriter, ScratchTextComesBackInOrderAndADeviceIsNoStandardStream)
     EXPECT_EQ(read, written);
     EXPECT_FALSE(files.isStandardStream("/dev/null")) << "a device takes both outputs without loss";
     EXPECT_FALSE(files.isStandardStream("no such file"));
+}
+
+// A device or a pipe keeps no file of its own, so nothing can be beside it.
+TEST(PosixFileWriter, ADeviceOrAPipeIsAStreamAndAFileOrAFolderIsNot)
+{
+    ScratchDirectory scratch;
+    const std::string file = (scratch.path() / "bom.csv").string();
+    velkaro::testing::writeFile(file, "Comment\n");
+    const std::string pipe = (scratch.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    files::PosixFileWriter files;
+    EXPECT_TRUE(files.isStream("/dev/null"));
+    EXPECT_TRUE(files.isStream(pipe));
+    EXPECT_FALSE(files.isStream(file));
+    EXPECT_FALSE(files.isStream(scratch.path().string()));
+    EXPECT_FALSE(files.isStream((scratch.path() / "not yet written").string()));
 }

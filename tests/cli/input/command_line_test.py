@@ -271,15 +271,23 @@ class HelpAndVersion(unittest.TestCase):
         self.assertIn("  --  ", out)
         self.assertIn("velkaro design", out)
         self.assertIn("velkaro analyse", out)
+        self.assertIn("velkaro step", out)
 
     def test_each_subcommand_has_its_generated_help(self):
-        for command, options in (("design", ["--ro1", "--ro2", "--loss", "--type", "--format"]),
-                                 ("analyse", ["--ro1", "--ro2", "--format", "Rt1a", "Rb4", "Rl2"])):
+        for command, options in (("design", ["--ro1", "--ro2", "--loss", "--type", "--format", "Buildable pad:\n"]),
+                                 ("analyse", ["--ro1", "--ro2", "--format", "Rt1a", "Rb4", "Rl2"]),
+                                 ("step", ["--ro", "--steps", "--range", "--format"])):
             status, out, err = run(command, "--help")
             self.assertEqual((status, err), (0, ""))
             self.assertIn(f"Usage: velkaro {command}", out)
             for option in options:
                 self.assertIn(option, out)
+            # Headings one blank line apart, and no option's column pushed
+            # aside by what it needs.
+            self.assertNotIn("\n\n\n", out)
+            self.assertNotIn("[Option Group:", out)
+            self.assertNotIn("Needs:", out)
+            self.assertNotIn("Excludes:", out)
 
     def test_output_that_cannot_be_written_is_an_error(self):
         for arguments in (["--help"], ["--version"], ["design", "--help"],

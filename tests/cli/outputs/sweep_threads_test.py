@@ -19,6 +19,9 @@ SWEEPS = [
     ["design", "--ro1", "50", "--ro2", "50", "--loss", "0.5:10:0.5", "--type", "all",
      "--series", "E24", "--power", "1W", "--tolerance", "1%"],
     ["design", "--ro1", "600", "--ro2", "50", "--loss", "min,30:40:0.02", "--type", "t,pi"],
+    # The bill of materials, whose designators number the parts in the order of the pads.
+    ["design", "--ro1", "75", "--ro2", "50", "--loss", "5:16:0.5", "--type", "t,pi,l", "--series", "E12",
+     "--parts", "2", "--power", "1W", "--bom", "parts.csv"],
     # A chip model, whose section also watches the run and writes the
     # response of each network as it comes.
     ["design", "--ro1", "50", "--ro2", "50", "--loss", "1:60:0.2", "--type", "t,pi", "--chip", "0603",

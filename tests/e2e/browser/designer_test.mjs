@@ -393,7 +393,8 @@ async function downloadsOfLink(browser, link) {
       const run = velkaro([...words, '--format', label.toLowerCase()], scratch);
       expected = new Map([[files[0].name, run.stdout]]);
     } else {
-      const fileName = { spice: 'velkaro.cir', 'spice-testbench': 'velkaro-testbench.cir', touchstone: 'velkaro.s2p', svg: 'velkaro.svg' }[label];
+      const fileName = { spice: 'velkaro.cir', 'spice-testbench': 'velkaro-testbench.cir', touchstone: 'velkaro.s2p', svg: 'velkaro.svg',
+        bom: 'velkaro-bom.csv' }[label];
       check(fileName, `a download the test does not know: ${label}`);
       velkaro([...words, `--${label}`, fileName], scratch);
       expected = new Map(readdirSync(scratch).map((name) => [name, readFileSync(join(scratch, name))]));
