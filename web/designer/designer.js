@@ -50,7 +50,10 @@
     '--spice-testbench': 'velkaro-testbench.cir',
     '--touchstone': 'velkaro.s2p',
     '--svg': 'velkaro.svg',
+    '--bom': 'velkaro-bom.csv',
   };
+  // The downloads' buttons are named by their options, but for these.
+  const downloadLabels = { '--bom': 'BOM' };
   const machineFormats = [['json', 'velkaro.json', 'application/json'], ['csv', 'velkaro.csv', 'text/csv']];
   // An array longer than this is in the downloads rather than on the page.
   const longestShownList = 60;
@@ -748,7 +751,7 @@
         list.append(element('li', {}, [button]));
       };
       for (const option of command.options) {
-        if (takesFile(option)) add(option.name.replace(/^--/, ''), () => this.download(option));
+        if (takesFile(option)) add(downloadLabels[option.name] || option.name.replace(/^--/, ''), () => this.download(option));
       }
       for (const [format, name, type] of machineFormats) add(format.toUpperCase(), () => this.downloadFormat(format, name, type));
     }

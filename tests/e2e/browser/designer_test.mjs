@@ -358,8 +358,14 @@ async function blobBytes(page, selector) {
 // options, and a step attenuator of two-part arms with its power.
 const downloadLinks = [links[0], 'ro1=50&ro2=50&loss=6&type=h&frequencies=1MHz:1GHz:11&touchstone-version=2&reference=75',
   'step&ro=50&steps=1,10&series=E24&parts=2&power=1W'];
-// The downloads a command offers: its exports and the JSON and CSV.
-const fewestDownloads = { design: 6, step: 5 };
+// Each download's button, the option that writes its file and the file's name.
+const exportsByLabel = {
+  spice: ['--spice', 'velkaro.cir'], 'spice-testbench': ['--spice-testbench', 'velkaro-testbench.cir'],
+  touchstone: ['--touchstone', 'velkaro.s2p'], svg: ['--svg', 'velkaro.svg'], BOM: ['--bom', 'velkaro-bom.csv'],
+};
+// The downloads a command offers, the bill of materials among them: its exports and the JSON and CSV.
+const downloadsOffered = { design: ['spice', 'spice-testbench', 'touchstone', 'svg', 'BOM', 'JSON', 'CSV'],
+  step: ['spice', 'svg', 'touchstone', 'BOM', 'JSON', 'CSV'] };
 
 async function downloadsAreTheCommandLinesFiles(browser) {
   for (const link of downloadLinks) await downloadsOfLink(browser, link);
@@ -368,7 +374,8 @@ async function downloadsAreTheCommandLinesFiles(browser) {
 async function downloadsOfLink(browser, link) {
   const page = await openDesigner(browser, link);
   const buttons = await page.evaluate(`[...document.querySelectorAll('#downloads button')].map((button) => button.textContent)`);
-  check(buttons.length >= fewestDownloads[wordsOfLink(link)[0]], `the downloads are only ${buttons.join(', ')}`);
+  const offered = downloadsOffered[wordsOfLink(link)[0]];
+  check(offered.every((label) => buttons.includes(label)), `the downloads are ${buttons.join(', ')}, not ${offered.join(', ')}`);
   // The files of the command the page shows, as a user would copy it.
   const words = shellWords(await page.evaluate(`document.getElementById('command').textContent`)).slice(1);
   const different = [];
@@ -380,11 +387,13 @@ async function downloadsOfLink(browser, link) {
     const files = await blobBytes(page, '#files a');
     const scratch = join(workDirectory, `download-${downloadLinks.indexOf(link)}-${index}`);
     mkdirSync(scratch, { recursive: true });
+    const [option, fileName] = exportsByLabel[label] || [];
     if (files.length === 0) {
       // A file the design does not make (a frequency response without a
-      // chip model): the page says what the command line says.
+      // chip model, a bill of materials without standard values): the page
+      // says what the command line says.
       const notice = await page.evaluate(`document.getElementById('run-notice').textContent`);
-      const refusal = velkaro([...words, `--${label}`, 'velkaro.out'], scratch).stderr.trim();
+      const refusal = velkaro([...words, option ?? `--${label}`, 'velkaro.out'], scratch).stderr.trim();
       check(refusal !== '' && notice.includes(refusal), `${label}: no file, and the page says "${notice}" where velkaro says "${refusal}"`);
       continue;
     }
@@ -393,10 +402,8 @@ async function downloadsOfLink(browser, link) {
       const run = velkaro([...words, '--format', label.toLowerCase()], scratch);
       expected = new Map([[files[0].name, run.stdout]]);
     } else {
-      const fileName = { spice: 'velkaro.cir', 'spice-testbench': 'velkaro-testbench.cir', touchstone: 'velkaro.s2p', svg: 'velkaro.svg',
-        bom: 'velkaro-bom.csv' }[label];
       check(fileName, `a download the test does not know: ${label}`);
-      velkaro([...words, `--${label}`, fileName], scratch);
+      velkaro([...words, option, fileName], scratch);
       expected = new Map(readdirSync(scratch).map((name) => [name, readFileSync(join(scratch, name))]));
     }
     check(files.length === expected.size, `${label}: the page offers ${files.map((file) => file.name).join(', ')}, velkaro writes ${[...expected.keys()].join(', ')}`);
