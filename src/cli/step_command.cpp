@@ -301,8 +301,10 @@ public:
             return usageError;
         }
         std::vector<std::optional<rf::PadType>> asked = types_;
+        // The type is taken from types_, not from asked: assign may free the
+        // storage of an element it is handed before it copies it.
         if (asked.size() == 1)
-            asked.assign(steps_.size(), asked.front());
+            asked.assign(steps_.size(), types_.front());
         if (asked.size() != steps_.size()) {
             reportError("--type: " + std::to_string(types_.size()) + " types for " + std::to_string(steps_.size()) +
                 " sections (give one, or one per section)");

@@ -10,9 +10,35 @@
 'use strict';
 
 (function () {
-  // The design a page opened without one shows: the full-screen program's own example.
-  const sampleDesign = [['--ro1', '75'], ['--ro2', '50'], ['--loss', '10']];
+  // What a page opened without a design shows: for a pad the full-screen
+  // program's own example, for a step attenuator binary steps of 1 dB to 31 dB.
+  const samples = {
+    design: [['--ro1', '75'], ['--ro2', '50'], ['--loss', '10']],
+    step: [['--ro', '50'], ['--range', '0:31:1']],
+  };
   const defaultCommand = 'design';
+  // The commands the page offers, as the choice of what to design names them.
+  const commandLabels = { design: 'pad', step: 'step attenuator' };
+  // A step attenuator's choice of standard values and its worst case take
+  // seconds in the page, so the whole of its run goes to the Web Worker.
+  const commandsRunInWorker = ['step'];
+  // Units that an option's value name does not say.
+  const unitsBesideValueNames = { step: { '--steps': 'dB', '--range': 'dB' } };
+  // The step command declares its options in one group; the page folds them
+  // as its manual page groups them, so that on a phone the results stay close
+  // under the sections. An option not listed goes in the first group.
+  const pageGroups = {
+    step: [
+      ['Sections', ['--ro', '--steps', '--range', '--type', '--switch-ohm']],
+      ['Standard values', ['--series', '--parts', '--target']],
+      ['Tolerance and yield', ['--tolerance', '--yield', '--seed', '--distribution']],
+      ['Power', ['--power', '--rating', '--derate']],
+      ['At frequency', ['--chip', '--parasitics', '--film', '--usable', '--sweep', '--frequencies']],
+    ],
+  };
+  // The top of the engine's search of how far a state is good, which the
+  // text output names for a state good all the way.
+  const searchTopHz = 100e9;
   // Options whose run can take seconds; the form's results come first
   // without them, and then from a Web Worker with them.
   const slowOptions = ['--yield'];
@@ -24,7 +50,10 @@
     '--spice-testbench': 'velkaro-testbench.cir',
     '--touchstone': 'velkaro.s2p',
     '--svg': 'velkaro.svg',
+    '--bom': 'velkaro-bom.csv',
   };
+  // The downloads' buttons are named by their options, but for these.
+  const downloadLabels = { '--bom': 'BOM' };
   const machineFormats = [['json', 'velkaro.json', 'application/json'], ['csv', 'velkaro.csv', 'text/csv']];
   // An array longer than this is in the downloads rather than on the page.
   const longestShownList = 60;
@@ -56,15 +85,29 @@
     return /^[a-z0-9.-]+(\|[a-z0-9.-]+)+$/i.test(option.value) ? option.value.split('|') : null;
   }
 
+  // "(default: 0)", "(default 50%)", or a choice "uniform within the
+  // tolerance (the default)"; "(default with --parasitics: ...)" is not one.
   function defaultOf(option) {
-    const stated = /\(default:? ([^)]*)\)/.exec(option.description);
+    const stated = /\(default(?! with):? ([^)]*)\)/.exec(option.description);
     if (stated) return stated[1];
-    const chosen = /(\S+) \(the default\)/.exec(option.description);
-    return chosen ? chosen[1] : '';
+    const choices = choicesOf(option) || [];
+    const chosen = choices.find((choice) => new RegExp(`\\b${choice}\\b[^,(]*\\(the default\\)`).test(option.description));
+    if (chosen) return chosen;
+    const named = /(\S+) \(the default\)/.exec(option.description);
+    return named ? named[1] : '';
   }
 
-  function unitOf(option) {
-    return option.value.replace(/^\[(.*)\]$/, '$1');
+  function unitOf(option, command) {
+    const valueName = option.value.replace(/^\[(.*)\]$/, '$1');
+    const unit = (unitsBesideValueNames[command] || {})[option.name];
+    return unit ? `${valueName} (${unit})` : valueName;
+  }
+
+  // The group of the form an option is in: its own, or the page's for a command that declares none.
+  function groupOf(option, command) {
+    const groups = pageGroups[command];
+    if (groups) return (groups.find(([, names]) => names.includes(option.name)) || groups[0])[0];
+    return option.group === 'Options' ? 'Design' : option.group;
   }
 
   // ---- the link ----
@@ -308,6 +351,257 @@
     }
   }
 
+  // ---- a step attenuator ----
+
+  // A step attenuator's results as `velkaro step --format text` lays them
+  // out: the sections and their values, the table of states, the worst
+  // figures, the power table; each figure in the text output's notation.
+  class StepResults {
+    constructor(figures) {
+      this.figures = figures;
+    }
+
+    ohm(value) {
+      return this.figures.text(value, { unit: 'ohm', withPrefix: true, returnLoss: false });
+    }
+
+    watts(value) {
+      return this.figures.text(value, { unit: 'W', withPrefix: true, returnLoss: false });
+    }
+
+    hertz(value) {
+      return this.figures.text(value, { unit: 'Hz', withPrefix: true, returnLoss: false });
+    }
+
+    db(value) {
+      return this.figures.text(value, { unit: 'dB', withPrefix: false, returnLoss: false });
+    }
+
+    // Without a unit and without a prefix, as the costs are written.
+    plain(value, unit = '') {
+      return this.figures.engine.formatNumber(value, unit, false);
+    }
+
+    signedDb(value) {
+      return value > 0 ? `+${this.db(value)}` : this.db(value);
+    }
+
+    // An unbounded return loss is JSON null.
+    returnLoss(value) {
+      return value === null ? 'matched' : this.db(value);
+    }
+
+    percentOf(count, of) {
+      return this.plain((count / of) * 100, '%');
+    }
+
+    // The state's code in binary, section 0 the rightmost digit.
+    code(code, sections) {
+      return code.toString(2).padStart(sections, '0');
+    }
+
+    figure(text) {
+      return element('span', { className: 'figure', text });
+    }
+
+    word(text) {
+      return element('span', { className: 'word', text });
+    }
+
+    // A line of text and figures: each piece a string, or a figure as [text].
+    line(pieces, className = 'step-line') {
+      return element('p', { className }, pieces.map((piece) => (Array.isArray(piece) ? this.figure(piece[0]) : piece)));
+    }
+
+    summary(results) {
+      const sections = results.sections.length;
+      const worst = results.worst;
+      return `Step attenuator of ${sections} ${sections === 1 ? 'section' : 'sections'} and ${results.states.length} states, ` +
+        `worst error ${this.signedDb(worst.error_db)} in state ${this.code(worst.code, sections)}`;
+    }
+
+    render(results, schematic) {
+      return [this.design(results, schematic), this.states(results)];
+    }
+
+    design(results, schematic) {
+      const sections = results.sections.length;
+      const article = element('article', { className: 'pad step', 'aria-labelledby': 'step-title' });
+      const title = `Step attenuator, ${sections} ${sections === 1 ? 'section' : 'sections'} between ${this.ohm(results.ro_ohm)}, ` +
+        `switches ${this.ohm(results.switch_ohm)} each`;
+      article.append(element('h3', { id: 'step-title', text: title }));
+      if (results.series) article.append(this.line([`Standard values: ${results.series}, chosen for every state together`]));
+      article.append(this.line([`Targets: ${results.targets}`]));
+      if (results.chip_model) {
+        const model = results.chip_model;
+        const parts = model.size === null ? 'sizes as --power picks, else 0402' : `${model.size} parts`;
+        article.append(this.line([`Chip model: ${model.film} film, ${parts}; good while ${model.usable}`]));
+      }
+      if (schematic) {
+        const image = element('img', {
+          className: 'schematic step-schematic', alt: `Schematic of the ${sections} sections, from port 1`,
+          src: `data:image/svg+xml;charset=utf-8,${encodeURIComponent(schematic)}`,
+        });
+        image.style.setProperty('--sections', String(sections));
+        article.append(this.scrollingFrame('The schematic', [image]));
+      }
+      article.append(element('h4', { text: 'Sections, from port 1' }));
+      article.append(this.sectionsTable(results));
+      if (results.available_power_w !== undefined) article.append(...this.powerNotes(results));
+      if (results.choice) {
+        article.append(this.line(['Each section rounded alone: worst cost ', [this.plain(results.choice.alone.worst_cost)]]));
+      }
+      return article;
+    }
+
+    // A table wider than a phone scrolls in its own box, which the keyboard can reach.
+    scrollingFrame(label, children) {
+      return element('div', { className: 'table-frame scrolls', role: 'region', 'aria-label': label, tabindex: '0' }, children);
+    }
+
+    table(label, headings, bodies) {
+      const head = element('tr', {}, headings.map((heading) => element('th', { scope: 'col', text: heading })));
+      return this.scrollingFrame(label, [element('table', {}, [element('thead', {}, [head]), ...bodies])]);
+    }
+
+    // One row a resistor, the rows of a section together.
+    sectionsTable(results) {
+      const chosen = results.series !== undefined;
+      // With one part an arm, the part is the chosen value.
+      const paired = chosen && results.sections.some((section) => section.resistors.some((resistor) => resistor.parts.ohm.length > 1));
+      const powered = results.available_power_w !== undefined;
+      const sections = results.sections.length;
+      const headings = ['section', 'step', 'type', 'resistor', 'role', 'ideal'];
+      if (chosen) headings.push('chosen');
+      if (paired) headings.push('parts');
+      if (powered) headings.push('power', 'where', 'size');
+      const bodies = results.sections.map((section, index) => element('tbody', {}, section.resistors.map((resistor, row) => {
+        const cells = [];
+        if (row === 0) {
+          const span = String(section.resistors.length);
+          cells.push(element('th', { scope: 'rowgroup', rowspan: span, text: String(index) }),
+            element('td', { rowspan: span }, [this.figure(this.db(section.step_db))]),
+            element('td', { rowspan: span }, [this.word(section.type)]));
+        }
+        cells.push(element('td', {}, [this.word(resistor.name)]), element('td', {}, [this.word(resistor.role)]),
+          element('td', {}, [this.figure(this.ohm(resistor.ohm))]));
+        if (chosen) cells.push(element('td', {}, [this.figure(this.ohm(resistor.chosen_ohm))]));
+        if (paired) cells.push(element('td', { className: 'parts' }, [this.parts(resistor.parts)]));
+        if (powered) {
+          const power = resistor.power_w;
+          cells.push(element('td', {}, [this.figure(this.watts(power.max))]),
+            element('td', {}, [this.word(`state ${this.code(power.code, sections)}, ${power.direction}`)]),
+            element('td', {}, [this.word(resistor.size === null ? 'none' : resistor.size)]));
+        }
+        return element('tr', {}, cells);
+      })));
+      return this.table('The sections', headings, bodies);
+    }
+
+    // An arm's parts as the design's text writes a pair: "2.2 ohm + 680 mohm", "2.7 kohm || 51 ohm".
+    parts(parts) {
+      const joints = { series: ' + ', parallel: ' || ' };
+      const pieces = [];
+      parts.ohm.forEach((ohm, index) => {
+        if (index > 0) pieces.push(joints[parts.connection] || ', ');
+        pieces.push(this.figure(this.ohm(ohm)));
+      });
+      return element('span', {}, pieces);
+    }
+
+    powerNotes(results) {
+      const uncarried = [];
+      results.sections.forEach((section, index) => {
+        for (const resistor of section.resistors) if (resistor.size === null) uncarried.push(`${index} ${resistor.name}`);
+      });
+      const derated = ['Sizes derated to ', [this.plain(results.derating * 100, '%')], ' of their rating'];
+      derated.push(uncarried.length === 0 ? '.' : `; no size carries ${uncarried.join(', ')}.`);
+      return [
+        this.line(['Largest power in each resistor, ', [this.watts(results.available_power_w)],
+          ' available, over every state both ways round.']),
+        this.line(derated),
+      ];
+    }
+
+    states(results) {
+      const sections = results.sections.length;
+      const headings = ['code', 'nominal', 'step', 'error', 'return loss 1', 'return loss 2'];
+      if (results.worst_case) headings.push('worst error', 'worst return loss');
+      if (results.yield) headings.push('yield');
+      if (results.chip_model) headings.push('good to');
+      const rows = results.states.map((state) => {
+        const cells = [element('th', { scope: 'row', text: this.code(state.code, sections) }),
+          ...[this.db(state.nominal_db), this.db(state.relative_db), this.signedDb(state.error_db)].map((text) => this.cell(text)),
+          this.cell(this.returnLoss(state.return_loss1_db)), this.cell(this.returnLoss(state.return_loss2_db))];
+        if (results.worst_case) {
+          const { low, high } = state.worst_case.error_db;
+          cells.push(this.cell(this.signedDb(Math.abs(low) > Math.abs(high) ? low : high)),
+            this.cell(this.returnLoss(state.worst_case.return_loss_db)));
+        }
+        if (results.yield) cells.push(this.cell(this.percentOf(state.yield_passed, results.yield.builds)));
+        if (results.chip_model) cells.push(this.cell(this.reach(state.usable)));
+        return element('tr', {}, cells);
+      });
+      const article = element('article', { className: 'pad step', 'aria-labelledby': 'states-title' });
+      article.append(element('h3', { id: 'states-title', text: 'States (section 0 the rightmost digit)' }));
+      article.append(this.table('The states', headings, [element('tbody', {}, rows)]));
+      article.append(...this.worstLines(results));
+      return article;
+    }
+
+    // A cell of the states' table: a figure, a word ("matched"), or pieces of both as a line's.
+    cell(content) {
+      if (Array.isArray(content)) return element('td', {}, [...this.line(content).childNodes]);
+      return element('td', {}, [/^[-+]?\d/.test(content) ? this.figure(content) : this.word(content)]);
+    }
+
+    reach(usable) {
+      if (usable.to_hz === null) return ['beyond ', [this.hertz(searchTopHz)]];
+      return [[this.hertz(usable.to_hz)], ` (${usable.limited_by})`];
+    }
+
+    worstLines(results) {
+      const n = results.sections.length;
+      const worst = results.worst;
+      const lines = [
+        this.line(['Worst error ', [this.signedDb(worst.error_db)], ` in state ${this.code(worst.code, n)}, RMS error `,
+          [this.db(results.rms_error_db)]]),
+        this.line(['Worst return loss ', this.returnLossPiece(worst.return_loss_db),
+          ` in state ${this.code(worst.return_loss_code, n)}`]),
+        this.line(['Worst cost ', [this.plain(worst.cost)], ` in state ${this.code(worst.cost_code, n)}`]),
+      ];
+      if (results.worst_case) {
+        const w = results.worst_case;
+        lines.push(this.line([`Worst case, every part within `, [this.plain(w.tolerance * 100, '%')], ': error ',
+          [this.signedDb(w.error_db)], ` in state ${this.code(w.code, n)}, return loss `, this.returnLossPiece(w.return_loss_db),
+          ` in state ${this.code(w.return_loss_code, n)}, cost `, [this.plain(w.cost)], ` in state ${this.code(w.cost_code, n)}`]));
+      }
+      if (results.yield) {
+        const y = results.yield;
+        lines.push(this.line([`Yield, ${y.builds} builds (${y.distribution}, seed ${y.seed}): every state met the targets in ` +
+          `${y.passed}, `, [this.percentOf(y.passed, y.builds)]]));
+      }
+      return lines;
+    }
+
+    returnLossPiece(value) {
+      return value === null ? 'matched' : [this.db(value)];
+    }
+
+    // The values to copy: each section's resistors, ideal and chosen.
+    valueLines(results) {
+      const lines = [];
+      results.sections.forEach((section, index) => {
+        lines.push(`Section ${index}: ${section.type} ${this.db(section.step_db)}`);
+        for (const resistor of section.resistors) {
+          const chosen = resistor.chosen_ohm !== undefined ? `  chosen ${this.ohm(resistor.chosen_ohm)}` : '';
+          lines.push(`  ${resistor.name}  ${this.ohm(resistor.ohm)}${chosen}`);
+        }
+      });
+      return lines;
+    }
+  }
+
   // ---- the page ----
 
   class Designer {
@@ -321,6 +615,9 @@
       this.announceTimer = 0;
       this.lastOutcome = null;
       this.generation = 0;
+      this.linkProblems = [];
+      // Each command's form as it was left, for a return to it.
+      this.formsLeft = {};
     }
 
     commandNamed(name) {
@@ -328,6 +625,7 @@
     }
 
     start() {
+      this.buildCommandChoice();
       this.buildForm();
       this.restoreFromLink();
       // Enter in a field keeps the page: the results follow the typing already.
@@ -342,6 +640,38 @@
 
     // ---- the form ----
 
+    // One radio button a command: a pad or a step attenuator.
+    buildCommandChoice() {
+      const choice = $('command-choice');
+      for (const { name } of this.commands) {
+        if (!commandLabels[name]) continue;
+        const radio = element('input', { type: 'radio', name: 'command', value: name, id: `command-${name}` });
+        radio.addEventListener('change', () => this.chooseCommand(name));
+        choice.append(element('label', { className: 'choice', for: radio.id }, [radio, ` ${commandLabels[name]}`]));
+      }
+    }
+
+    showCommandChoice() {
+      for (const radio of document.querySelectorAll('#command-choice input')) radio.checked = radio.value === this.command;
+    }
+
+    // The form of another command: as it was left, or its sample.
+    chooseCommand(name) {
+      if (name === this.command) return;
+      this.formsLeft[this.command] = this.formPairs();
+      this.useCommand(name);
+      this.linkProblems = [];
+      this.fillForm(this.formsLeft[name] || samples[name] || []);
+      this.changed();
+    }
+
+    useCommand(name) {
+      this.command = name;
+      this.controls = [];
+      this.buildForm();
+      this.showCommandChoice();
+    }
+
     buildForm() {
       const form = $('form');
       form.replaceChildren();
@@ -350,7 +680,7 @@
       for (const option of command.options) {
         if (pageOwnedOptions.includes(option.name)) continue;
         if (takesFile(option)) continue;
-        const group = option.group === 'Options' ? 'Design' : option.group;
+        const group = groupOf(option, this.command);
         if (!groups.has(group)) {
           const first = groups.size === 0;
           const fieldset = element('fieldset', {}, [element('legend', { text: group })]);
@@ -370,7 +700,7 @@
       const refusalId = `${id}-refusal`;
       const control = { option, refusal: null, input: null, toggle: null };
       const label = element('label', { for: id }, [element('code', { text: option.name })]);
-      const unit = unitOf(option);
+      const unit = unitOf(option, this.command);
       const hint = element('span', { className: 'hint', id: hintId, text: option.description });
       const wrapper = element('div', { className: 'field' });
       let input;
@@ -421,7 +751,7 @@
         list.append(element('li', {}, [button]));
       };
       for (const option of command.options) {
-        if (takesFile(option)) add(option.name.replace(/^--/, ''), () => this.download(option));
+        if (takesFile(option)) add(downloadLabels[option.name] || option.name.replace(/^--/, ''), () => this.download(option));
       }
       for (const [format, name, type] of machineFormats) add(format.toUpperCase(), () => this.downloadFormat(format, name, type));
     }
@@ -455,11 +785,9 @@
 
     restoreFromLink() {
       const { command, pairs, problems } = wordsFromFragment(location.hash, this.commands);
-      if (command !== this.command) {
-        this.command = command;
-        this.controls = [];
-        this.buildForm();
-      }
+      if (command !== this.command) this.useCommand(command);
+      this.showCommandChoice();
+      const nothingGiven = pairs.length === 0 && problems.length === 0;
       const known = this.commandNamed(command).options;
       const taken = [];
       for (const [name, value] of pairs) {
@@ -472,7 +800,7 @@
         else taken.push([name, value]);
       }
       this.linkProblems = problems;
-      this.fillForm(location.hash.replace(/^#/, '') === '' ? sampleDesign : taken);
+      this.fillForm(nothingGiven ? samples[command] || [] : taken);
       this.changed();
     }
 
@@ -485,6 +813,10 @@
       if (location.hash !== this.shownFragment) history.replaceState(null, '', this.shownFragment);
       const words = asWords(this.command, pairs);
       $('command').textContent = shellCommand(words);
+      if (commandsRunInWorker.includes(this.command)) {
+        this.startLongRun(words, generation, { drawn: true });
+        return;
+      }
       const quickPairs = this.withoutSlowOptions(pairs);
       this.showOutcome(this.runForResults(asWords(this.command, quickPairs)), quickPairs.length < pairs.length);
       if (quickPairs.length < pairs.length) {
@@ -523,15 +855,18 @@
       return outcome;
     }
 
-    startLongRun(words, generation) {
+    // `drawn`: the run draws the schematics too, in place of those shown.
+    startLongRun(words, generation, { drawn = false } = {}) {
       this.showProgress(true);
+      if (drawn) this.showWorking();
       const started = performance.now();
-      this.longRuns.run([...words, '--format', 'json']).then((outcome) => {
+      const schematic = drawn ? ['--svg', exportFileNames['--svg']] : [];
+      this.longRuns.run([...words, '--format', 'json', ...schematic]).then((outcome) => {
         if (!outcome || generation !== this.generation) return;
         this.showProgress(false);
         const shown = this.lastOutcome;
         outcome.words = words;
-        outcome.schematics = shown ? shown.schematics : [];
+        outcome.schematics = drawn ? outcome.files : shown ? shown.schematics : [];
         outcome.seconds = (performance.now() - started) / 1000;
         this.showOutcome(outcome, false);
       }, (error) => {
@@ -545,21 +880,34 @@
       this.longRuns.cancel();
       this.showProgress(false);
       document.documentElement.dataset.state = 'cancelled';
-      $('run-notice').textContent = 'The long run was cancelled; the results are those without it.';
+      $('run-notice').textContent = commandsRunInWorker.includes(this.command)
+        ? 'The run was cancelled; the results shown, if any, are those of the options before.'
+        : 'The long run was cancelled; the results are those without it.';
     }
 
     showProgress(running) {
       $('progress-area').classList.toggle('running', running);
       $('cancel').disabled = !running;
       $('progress').toggleAttribute('hidden', !running);
-      $('progress-text').textContent = running ? 'Working on the long run\u2026' : '';
+      const what = commandsRunInWorker.includes(this.command) ? `the ${commandLabels[this.command]}` : 'the long run';
+      $('progress-text').textContent = running ? `Working on ${what}\u2026` : '';
       if (running) $('run-notice').textContent = '';
+    }
+
+    // Results on their way for a command that runs in the worker: those shown
+    // stay, marked as being worked on, and so does their room.
+    showWorking() {
+      document.documentElement.dataset.state = 'working';
+      $('results').setAttribute('aria-busy', 'true');
+      $('results').classList.add('stale');
     }
 
     // ---- results ----
 
     showOutcome(outcome, partial) {
       this.lastOutcome = outcome;
+      $('results').removeAttribute('aria-busy');
+      $('results').classList.remove('stale');
       const refused = outcome.status === usageError;
       this.showRefusals(refused ? outcome.stderr : '');
       const notices = [...this.linkProblems];
@@ -576,7 +924,14 @@
       } catch {
         results = null;
       }
-      if (!results) return;
+      if (!results) {
+        // Nothing could be made (velkaro step's status 1): what was shown is
+        // not of these options, and the notices say why.
+        this.results = null;
+        $('results').replaceChildren();
+        this.announce(notices.join(' '));
+        return;
+      }
       this.results = results;
       const heights = partial ? [...document.querySelectorAll('#results .pad')].map((pad) => pad.getBoundingClientRect().height) : [];
       $('results').replaceChildren(...this.renderResults(results, outcome));
@@ -585,8 +940,7 @@
       document.querySelectorAll('#results .pad').forEach((pad, index) => {
         if (heights[index]) pad.style.minHeight = `${heights[index]}px`;
       });
-      const count = results.networks ? results.networks.length : 0;
-      this.announce(`${count} ${count === 1 ? 'pad' : 'pads'} designed` + (partial ? '; the long run follows' : ''));
+      this.announce(this.summaryOf(results) + (partial ? '; the long run follows' : ''));
     }
 
     showRefusals(stderr) {
@@ -609,7 +963,18 @@
       $('refusal').textContent = general.join('\n');
     }
 
+    // What the live region says of new results.
+    summaryOf(results) {
+      if (results.command === 'step') return new StepResults(this.figures).summary(results);
+      const count = results.networks ? results.networks.length : 0;
+      return `${count} ${count === 1 ? 'pad' : 'pads'} designed`;
+    }
+
     renderResults(results, outcome) {
+      if (results.command === 'step') {
+        const drawn = outcome.schematics.length === 1 ? outcome.schematics[0].bytes : null;
+        return [...new StepResults(this.figures).render(results, drawn), this.runTime(outcome)];
+      }
       const parts = [];
       const overview = {};
       for (const [key, value] of Object.entries(results)) {
@@ -638,14 +1003,22 @@
         article.append(this.figures.list(rest));
         parts.push(article);
       });
-      // Always there, so that its line is kept while the long run goes on.
-      const took = outcome.seconds === undefined ? '' : `The long run took ${outcome.seconds.toFixed(1)} s.`;
-      parts.push(element('p', { className: 'run-time', text: took }));
+      parts.push(this.runTime(outcome));
       return parts;
+    }
+
+    // Always there, so that its line is kept while the long run goes on.
+    runTime(outcome) {
+      const what = commandsRunInWorker.includes(this.command) ? 'The run' : 'The long run';
+      const took = outcome.seconds === undefined ? '' : `${what} took ${outcome.seconds.toFixed(1)} s.`;
+      return element('p', { className: 'run-time', text: took });
     }
 
     valuesText() {
       const lines = [$('command').textContent];
+      if (this.results && this.results.command === 'step') {
+        return [...lines, ...new StepResults(this.figures).valueLines(this.results)].join('\n') + '\n';
+      }
       for (const network of (this.results && this.results.networks) || []) {
         lines.push(padName(network.type));
         for (const resistor of network.resistors || []) {
@@ -668,10 +1041,15 @@
     runFull(extraWords) {
       const pairs = this.formPairs();
       const words = [...asWords(this.command, pairs), ...extraWords];
-      if (this.withoutSlowOptions(pairs).length === pairs.length) return Promise.resolve(this.engine.runCommandLine(words));
+      const quick = !commandsRunInWorker.includes(this.command) && this.withoutSlowOptions(pairs).length === pairs.length;
+      if (quick) return Promise.resolve(this.engine.runCommandLine(words));
+      // The worker does one run at a time: the results' run that this one
+      // drops starts again once the file is made.
+      const resultsDropped = this.longRuns.busy();
       this.showProgress(true);
       return this.longRuns.run(words).then((outcome) => {
         this.showProgress(false);
+        if (resultsDropped) this.changed();
         return outcome;
       });
     }

@@ -128,6 +128,7 @@ EMSCRIPTEN_KEEPALIVE const char* velkaro_engine_commands()
 {
     CLI::App program;
     const auto design = velkaro::cli::addDesignCommand(program, pageFiles());
+    const auto step = velkaro::cli::addStepCommand(program, pageFiles());
     nlohmann::json commands = nlohmann::json::array();
     for (const CLI::App* command : program.get_subcommands({}))
         commands.push_back(describeCommand(*command));

@@ -72,11 +72,25 @@ const links = [
   'ro1=50&ro2=50&loss=0:40:10&type=bridged-t,h',
 ];
 
+// Step attenuators, each key an option of velkaro step, in the form's order:
+// the sections as a range and as a list, every type, switches, standard
+// values of one and two parts, a target with a plus in it, the worst case and
+// the yield, the power and its sizes, and chip models.
+const stepLinks = [
+  'step&ro=50&range=0:31:1',
+  'step&ro=50&range=0:31:1&series=E24&tolerance=1%25&yield=1000&power=30dBm&chip=0603',
+  'step&ro=75&steps=0.5,3,10&type=pi,bridged-t,t&switch-ohm=0.8&series=E12&parts=2&target=rl>=25,step=+-0.2+2%25',
+  'step&ro=50&steps=1,2&type=t&tolerance=5%25&yield=500&seed=3&distribution=gauss&power=-3dBm&rating=0603,0805' +
+    '&derate=60%25&parasitics=L=0.5nH&film=thin&usable=rl>=25,dloss<=0.3',
+];
+
 // The words after "velkaro" for a link, read as the command line's options:
-// percent-decoded, "+" a plus, a key without "=" an option without a value.
+// percent-decoded, "+" a plus, a key without "=" an option without a value;
+// a first key "step" is the command.
 function wordsOfLink(link) {
-  const words = ['design'];
-  for (const piece of link.split('&')) {
+  const pieces = link.split('&');
+  const words = [pieces[0] === 'step' ? pieces.shift() : 'design'];
+  for (const piece of pieces) {
     const equals = piece.indexOf('=');
     const name = `--${decodeURIComponent(equals < 0 ? piece : piece.slice(0, equals))}`;
     if (equals < 0) words.push(name);
@@ -218,6 +232,119 @@ async function linksShowTheCommandLinesFigures(browser) {
   }
 }
 
+// velkaro step's text: its lines, and its tables as rows of cells (a table
+// is a block of lines indented by four spaces, its columns two or more spaces apart).
+function stepText(text) {
+  const lines = [];
+  const tables = [];
+  let table = null;
+  for (const line of text.split('\n')) {
+    if (line.startsWith('    ')) {
+      if (!table) tables.push((table = []));
+      table.push(line.trim().split(/ {2,}/));
+    } else {
+      table = null;
+      if (line !== '') lines.push(line);
+    }
+  }
+  return { lines, tables };
+}
+
+// The page's step results: the tables as rows of cells, the lines, the figures.
+const readStep = `(() => {
+  const rows = (label) => [...document.querySelectorAll('#results [aria-label="' + label + '"] tr')]
+    .map((row) => [...row.cells].map((cell) => cell.innerText.trim()));
+  const header = (label) => [...document.querySelectorAll('#results [aria-label="' + label + '"] thead th')].map((cell) => cell.textContent);
+  return {
+    sections: rows('The sections'),
+    sectionHeadings: header('The sections'),
+    states: rows('The states'),
+    lines: [...document.querySelectorAll('#results .step :is(h3, h4, .step-line)')].map((line) => line.innerText.trim()),
+    figures: [...document.querySelectorAll('#results .step td:not(.parts) .figure, #results .step .step-line .figure')]
+      .map((figure) => figure.textContent),
+    parts: [...document.querySelectorAll('#results .step td.parts')].map((cell) => cell.innerText.trim()),
+    schematics: document.querySelectorAll('#results img.schematic').length,
+    command: document.getElementById('command').textContent,
+    hash: location.hash,
+    notices: [...document.querySelectorAll('#notices li, .refusal')].map((notice) => notice.textContent).filter((text) => text !== ''),
+  };
+})()`;
+
+const prefixes = { p: 1e-12, n: 1e-9, u: 1e-6, µ: 1e-6, m: 1e-3, '': 1, k: 1e3, M: 1e6, G: 1e9, T: 1e12 };
+
+function ohmsOf(text) {
+  return [...text.matchAll(/([\d.e+-]+) ([pnuµmkMGT]?)ohm/g)].map(([, number, prefix]) => Number(number) * prefixes[prefix]);
+}
+
+// The sections' table of the page, row by row, as the text's sections and power tables write each resistor.
+function sectionsOfPage(shown) {
+  const column = (name) => shown.sectionHeadings.indexOf(name);
+  const text = [];
+  const power = [];
+  let section = null;
+  for (const cells of shown.sections.slice(1)) {
+    // The first row of a section has its number, step and type before the resistor's cells.
+    const first = cells.length === shown.sectionHeadings.length;
+    const at = (name) => cells[column(name) - (first ? 0 : 3)];
+    if (first) text.push((section = [cells[0], cells[1], cells[2]]));
+    section.push(at('resistor') + ' ' + at('ideal') + (column('chosen') >= 0 ? ` -> ${at('chosen')}` : ''));
+    if (column('power') >= 0) power.push([section[0], at('resistor'), at('power'), at('where'), at('size')]);
+  }
+  return { text, power };
+}
+
+// Without the punctuation that ends a line before its table.
+function sentence(line) {
+  return line.replace(/[.:]$/, '');
+}
+
+async function stepLinksShowTheCommandLinesText(browser) {
+  for (const link of stepLinks) {
+    const words = wordsOfLink(link);
+    const page = await openDesigner(browser, link);
+    const shown = await page.evaluate(readStep);
+    await page.send('Page.close');
+    const terminal = velkaro(words);
+    check(terminal.status === 0, `velkaro ${words.join(' ')}: ${terminal.stderr}`);
+    check(shown.notices.length === 0, `#${link}: the page says ${shown.notices.join(' | ')}`);
+    const printed = terminal.stdout.toString('utf8');
+    const { lines, tables } = stepText(printed);
+    const [sections, states, powers] = tables;
+    // The table of states, cell by cell, headings and all.
+    check(JSON.stringify(shown.states) === JSON.stringify(states),
+      `#${link}: the states on the page differ from velkaro's, first at ${shown.states.findIndex((row, i) => JSON.stringify(row) !== JSON.stringify(states[i]))}`);
+    const pageSections = sectionsOfPage(shown);
+    check(JSON.stringify(pageSections.text) === JSON.stringify(sections),
+      `#${link}: the sections on the page are ${JSON.stringify(pageSections.text)}, velkaro prints ${JSON.stringify(sections)}`);
+    if (powers) {
+      check(JSON.stringify(pageSections.power) === JSON.stringify(powers.slice(1)),
+        `#${link}: the power on the page is ${JSON.stringify(pageSections.power)}, velkaro prints ${JSON.stringify(powers.slice(1))}`);
+    }
+    // Every other line velkaro prints is on the page, and the page has no line of its own.
+    check(JSON.stringify(shown.lines.map(sentence).sort()) === JSON.stringify(lines.map(sentence).sort()),
+      `#${link}: the page's lines ${JSON.stringify(shown.lines)} are not velkaro's ${JSON.stringify(lines)}`);
+    const printedFigures = figuresIn(printed);
+    const strays = shown.figures.filter((figure) => !printedFigures.has(figure.replace(/^\+/, '').replace(/ %$/, '')));
+    check(strays.length === 0, `#${link}: the page shows ${strays.slice(0, 8).join(', ')}, which velkaro does not print`);
+    // The parts of a pair, which the text leaves to the JSON, to its five figures.
+    if (shown.parts.length > 0) {
+      const document = JSON.parse(velkaro([...words, '--format', 'json']).stdout.toString('utf8'));
+      const wanted = document.sections.flatMap((section) => section.resistors.map((resistor) => resistor.parts.ohm));
+      shown.parts.forEach((cell, index) => {
+        const got = ohmsOf(cell);
+        check(got.length === wanted[index].length && got.every((ohm, i) => Math.abs(ohm - wanted[index][i]) <= 5e-5 * wanted[index][i]),
+          `#${link}: parts ${cell} where velkaro's JSON has ${wanted[index].join(', ')}`);
+      });
+    }
+    check(shown.schematics === 1, `#${link}: ${shown.schematics} schematics`);
+    check(decodeURIComponent(shown.hash) === decodeURIComponent(`#${link}`), `#${link}: the link became ${shown.hash}`);
+    const commandWords = shellWords(shown.command);
+    check(JSON.stringify(joinedOptions(commandWords.slice(1))) === JSON.stringify(joinedOptions(words)),
+      `#${link}: the command shown is ${shown.command}`);
+    check(page.problems.length === 0, `#${link}: ${page.problems.join('; ')}`);
+  }
+}
+
 async function blobBytes(page, selector) {
   return page.evaluate(`Promise.all([...document.querySelectorAll(${JSON.stringify(selector)})].map(async (link) => {
     const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
@@ -227,8 +354,18 @@ async function blobBytes(page, selector) {
   }))`);
 }
 
-// The design a colleague is sent, and one that sets the Touchstone file's options.
-const downloadLinks = [links[0], 'ro1=50&ro2=50&loss=6&type=h&frequencies=1MHz:1GHz:11&touchstone-version=2&reference=75'];
+// The design a colleague is sent, one that sets the Touchstone file's
+// options, and a step attenuator of two-part arms with its power.
+const downloadLinks = [links[0], 'ro1=50&ro2=50&loss=6&type=h&frequencies=1MHz:1GHz:11&touchstone-version=2&reference=75',
+  'step&ro=50&steps=1,10&series=E24&parts=2&power=1W'];
+// Each download's button, the option that writes its file and the file's name.
+const exportsByLabel = {
+  spice: ['--spice', 'velkaro.cir'], 'spice-testbench': ['--spice-testbench', 'velkaro-testbench.cir'],
+  touchstone: ['--touchstone', 'velkaro.s2p'], svg: ['--svg', 'velkaro.svg'], BOM: ['--bom', 'velkaro-bom.csv'],
+};
+// The downloads a command offers, the bill of materials among them: its exports and the JSON and CSV.
+const downloadsOffered = { design: ['spice', 'spice-testbench', 'touchstone', 'svg', 'BOM', 'JSON', 'CSV'],
+  step: ['spice', 'svg', 'touchstone', 'BOM', 'JSON', 'CSV'] };
 
 async function downloadsAreTheCommandLinesFiles(browser) {
   for (const link of downloadLinks) await downloadsOfLink(browser, link);
@@ -237,7 +374,8 @@ async function downloadsAreTheCommandLinesFiles(browser) {
 async function downloadsOfLink(browser, link) {
   const page = await openDesigner(browser, link);
   const buttons = await page.evaluate(`[...document.querySelectorAll('#downloads button')].map((button) => button.textContent)`);
-  check(buttons.length >= 6, `the downloads are only ${buttons.join(', ')}`);
+  const offered = downloadsOffered[wordsOfLink(link)[0]];
+  check(offered.every((label) => buttons.includes(label)), `the downloads are ${buttons.join(', ')}, not ${offered.join(', ')}`);
   // The files of the command the page shows, as a user would copy it.
   const words = shellWords(await page.evaluate(`document.getElementById('command').textContent`)).slice(1);
   const different = [];
@@ -249,11 +387,13 @@ async function downloadsOfLink(browser, link) {
     const files = await blobBytes(page, '#files a');
     const scratch = join(workDirectory, `download-${downloadLinks.indexOf(link)}-${index}`);
     mkdirSync(scratch, { recursive: true });
+    const [option, fileName] = exportsByLabel[label] || [];
     if (files.length === 0) {
       // A file the design does not make (a frequency response without a
-      // chip model): the page says what the command line says.
+      // chip model, a bill of materials without standard values): the page
+      // says what the command line says.
       const notice = await page.evaluate(`document.getElementById('run-notice').textContent`);
-      const refusal = velkaro([...words, `--${label}`, 'velkaro.out'], scratch).stderr.trim();
+      const refusal = velkaro([...words, option ?? `--${label}`, 'velkaro.out'], scratch).stderr.trim();
       check(refusal !== '' && notice.includes(refusal), `${label}: no file, and the page says "${notice}" where velkaro says "${refusal}"`);
       continue;
     }
@@ -262,10 +402,8 @@ async function downloadsOfLink(browser, link) {
       const run = velkaro([...words, '--format', label.toLowerCase()], scratch);
       expected = new Map([[files[0].name, run.stdout]]);
     } else {
-      const fileName = { spice: 'velkaro.cir', 'spice-testbench': 'velkaro-testbench.cir', touchstone: 'velkaro.s2p', svg: 'velkaro.svg',
-        bom: 'velkaro-bom.csv' }[label];
       check(fileName, `a download the test does not know: ${label}`);
-      velkaro([...words, `--${label}`, fileName], scratch);
+      velkaro([...words, option, fileName], scratch);
       expected = new Map(readdirSync(scratch).map((name) => [name, readFileSync(join(scratch, name))]));
     }
     check(files.length === expected.size, `${label}: the page offers ${files.map((file) => file.name).join(', ')}, velkaro writes ${[...expected.keys()].join(', ')}`);
@@ -337,6 +475,90 @@ async function typingUpdatesResultsAndLink(browser) {
   times.sort((a, b) => a - b);
   console.log(`figure: results ${times[2].toFixed(1)} ms after a keystroke (median of ${times.length}, at most ` +
     `${times[times.length - 1].toFixed(1)} ms; design with E96 values and power; target < ${keystrokeTargetMs} ms)`);
+  await page.send('Page.close');
+}
+
+async function press(page, key, code, keyCode) {
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, windowsVirtualKeyCode: keyCode });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode });
+}
+
+// A value put into a control as a paste would, and its results.
+async function setValue(page, id, value) {
+  await page.evaluate(`(() => { const input = document.getElementById(${JSON.stringify(id)}); input.value = ${JSON.stringify(value)};
+    input.dispatchEvent(new Event('input')); })()`);
+  await settled(page);
+}
+
+function statesOf(words) {
+  return stepText(velkaro(words).stdout.toString('utf8')).tables[1];
+}
+
+async function typingIntoAStepControl(browser) {
+  const page = await openDesigner(browser, 'step&ro=50&steps=1,2&series=E24');
+  await typeInto(page, 'option-steps', '1,2,4');
+  let shown = await page.evaluate(readStep);
+  check(decodeURIComponent(shown.hash) === '#step&ro=50&steps=1,2,4&series=E24', `after typing 1,2,4 the link is ${shown.hash}`);
+  const states = statesOf(['step', '--ro', '50', '--steps', '1,2,4', '--series', 'E24']);
+  check(JSON.stringify(shown.states) === JSON.stringify(states), `after typing 1,2,4 the states are ${JSON.stringify(shown.states)}`);
+  const announced = await waitFor(page, `(() => { const text = document.getElementById('announcement').textContent;
+    return text.includes('3 sections') && text; })()`, 'the announcement of the step attenuator');
+  check(/^Step attenuator of 3 sections and 8 states, worst error [-+]?[\d.e-]+ dB in state [01]{3}$/.test(announced),
+    `the screen reader hears ${JSON.stringify(announced)}`);
+
+  // A section the command line refuses: its message beside --steps, and the link keeps what was typed.
+  await typeInto(page, 'option-steps', '1,0');
+  shown = await page.evaluate(readStep);
+  const refused = velkaro(['step', '--ro', '50', '--steps', '1,0', '--series', 'E24']);
+  check(refused.status === 2, 'velkaro took --steps 1,0');
+  const beside = await page.evaluate(`document.getElementById('option-steps-refusal').textContent`);
+  check(beside === refused.stderr.trim(), `beside --steps: ${JSON.stringify(beside)}, velkaro says ${JSON.stringify(refused.stderr.trim())}`);
+  check(decodeURIComponent(shown.hash).includes('steps=1,0'), `the link is ${shown.hash}`);
+
+  // An attenuator that cannot be made (too many corners for its worst case):
+  // velkaro's message, and no results of other options.
+  const sections = Array(12).fill('1').join(',');
+  for (const [id, value] of [['option-series', ''], ['option-tolerance', '1%'], ['option-steps', sections]]) await setValue(page, id, value);
+  const unmade = velkaro(['step', '--ro', '50', '--steps', sections, '--tolerance', '1%']);
+  check(unmade.status === 1, `velkaro made ${sections} with --tolerance 1%: ${unmade.stderr}`);
+  shown = await page.evaluate(readStep);
+  check(shown.notices.join('\n') === unmade.stderr.trim() && shown.states.length === 0,
+    `for an attenuator that cannot be made the page says ${JSON.stringify(shown.notices)} and shows ${shown.states.length} states`);
+  for (const [id, value] of [['option-steps', '1,2'], ['option-tolerance', ''], ['option-series', 'E24']]) await setValue(page, id, value);
+
+  // The time from a keystroke to its results, which come from the worker.
+  const times = [];
+  for (const steps of ['1,2', '1,2,4', '0.5,1,2', '3,6', '1,2,4,8']) {
+    await page.evaluate(`(() => { const input = document.getElementById('option-steps'); window.typedAt = performance.now();
+      input.value = ${JSON.stringify(steps)}; input.dispatchEvent(new Event('input')); })()`);
+    await settled(page);
+    times.push(await page.evaluate(`performance.now() - window.typedAt`));
+  }
+  times.sort((a, b) => a - b);
+  console.log(`figure: step results ${times[2].toFixed(1)} ms after a keystroke (median of ${times.length}, at most ` +
+    `${times[times.length - 1].toFixed(1)} ms; 2 to 4 sections of E24 values, from the worker)`);
+  await page.send('Page.close');
+}
+
+// The choice of a pad or a step attenuator: labelled radio buttons that the
+// arrow keys move between; each command's form comes back as it was left.
+async function choosingAStepAttenuatorByKeyboard(browser) {
+  const page = await openDesigner(browser, 'ro1=75&ro2=50&loss=12');
+  const choices = await page.evaluate(`[...document.querySelectorAll('#command-choice input[type=radio]')]
+    .map((radio) => radio.labels[0].textContent.trim() + (radio.checked ? ' (chosen)' : ''))`);
+  check(JSON.stringify(choices) === JSON.stringify(['pad (chosen)', 'step attenuator']), `the choice is ${JSON.stringify(choices)}`);
+  await page.evaluate(`document.getElementById('command-design').focus()`);
+  await press(page, 'ArrowRight', 'ArrowRight', 39);
+  await settled(page);
+  const step = await page.evaluate(readStep);
+  check(decodeURIComponent(step.hash) === '#step&ro=50&range=0:31:1', `the step attenuator's link is ${step.hash}`);
+  check(step.command === 'velkaro step --ro 50 --range 0:31:1', `the step attenuator's command is ${step.command}`);
+  check(JSON.stringify(step.states) === JSON.stringify(statesOf(['step', '--ro', '50', '--range', '0:31:1'])),
+    "the states of the step attenuator are not velkaro's");
+  await press(page, 'ArrowLeft', 'ArrowLeft', 37);
+  await settled(page);
+  const pad = await page.evaluate(readPage);
+  check(pad.hash === '#ro1=75&ro2=50&loss=12' && /T pad for 12 dB/.test(pad.text), `back to the pad: ${pad.hash}, ${pad.text.slice(0, 80)}`);
   await page.send('Page.close');
 }
 
@@ -412,20 +634,26 @@ async function linksRunNoMarkup(browser) {
   }
 }
 
+// The design a colleague is sent, and a step attenuator with every column of
+// its states, whose tables and schematic scroll inside their own boxes.
 async function fitsAPhone(browser) {
-  const page = await openDesigner(browser, links[0], { device: phone });
+  for (const link of options.screenshot ? [links[0]] : [links[0], stepLinks[1]]) await fitsAPhoneWith(browser, link);
+}
+
+async function fitsAPhoneWith(browser, link) {
+  const page = await openDesigner(browser, link, { device: phone });
   const layout = await page.evaluate(`(() => {
     const wide = [...document.querySelectorAll('body *')].filter((node) => node.getBoundingClientRect().right > window.innerWidth + 0.5
-      && !node.closest('.offscreen, .skip'));
+      && !node.closest('.offscreen, .skip') && !(node.parentElement && node.parentElement.closest('.scrolls')));
     const small = [...document.querySelectorAll('input[type=text], select, button')].filter((node) =>
       node.offsetParent !== null && node.getBoundingClientRect().height < ${smallestTouchTargetPx});
     return { scrollWidth: document.documentElement.scrollWidth, innerWidth: window.innerWidth,
       wide: wide.slice(0, 5).map((node) => node.tagName + '.' + node.className + ' ' + node.textContent.slice(0, 30)),
       small: small.map((node) => node.id || node.textContent) };
   })()`);
-  check(layout.scrollWidth <= phone.width, `at ${phone.width} px the page is ${layout.scrollWidth} px wide: ${layout.wide.join('; ')}`);
-  check(layout.wide.length === 0, `at ${phone.width} px these stick out: ${layout.wide.join('; ')}`);
-  check(layout.small.length === 0, `controls too small to touch: ${layout.small.join(', ')}`);
+  check(layout.scrollWidth <= phone.width, `#${link}: at ${phone.width} px the page is ${layout.scrollWidth} px wide: ${layout.wide.join('; ')}`);
+  check(layout.wide.length === 0, `#${link}: at ${phone.width} px these stick out: ${layout.wide.join('; ')}`);
+  check(layout.small.length === 0, `#${link}: controls too small to touch: ${layout.small.join(', ')}`);
   if (options.screenshot) {
     const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(resolve(options.screenshot), Buffer.from(data, 'base64'));
@@ -438,10 +666,13 @@ async function fitsAPhone(browser) {
 async function noSeriousAccessibilityViolations(browser) {
   const axe = readFileSync(join(here, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
   const found = [];
-  for (const [name, url] of [['index.html', `${designerUrl}#${links[0]}`], ['screen.html', screenUrl]]) {
+  const pages = [['index.html', `${designerUrl}#${links[0]}`], ['index.html, a step attenuator', `${designerUrl}#${stepLinks[1]}`],
+    ['screen.html', screenUrl]];
+  for (const [name, url] of pages) {
     const page = await browser.newPage();
     await page.navigate(url);
     await wait(500);
+    if (url.startsWith(designerUrl)) await settled(page);
     await page.evaluate(axe);
     const violations = await page.evaluate(`axe.run(document, { resultTypes: ['violations'] }).then((results) =>
       results.violations.filter((violation) => ['serious', 'critical'].includes(violation.impact))
@@ -484,8 +715,12 @@ async function main() {
       await attempt('a phone-sized window', () => fitsAPhone(browser));
     } else {
       await attempt('every figure a link shows is the one velkaro prints', () => linksShowTheCommandLinesFigures(browser));
+      await attempt('a step link shows the sections and states velkaro step prints', () => stepLinksShowTheCommandLinesText(browser));
       await attempt('every download is the file velkaro writes', () => downloadsAreTheCommandLinesFiles(browser));
       await attempt('typing updates the results and the link', () => typingUpdatesResultsAndLink(browser));
+      await attempt('typing into a step control updates its states and the link', () => typingIntoAStepControl(browser));
+      await attempt('a step attenuator is chosen by keyboard, and each form comes back as left',
+        () => choosingAStepAttenuatorByKeyboard(browser));
       await attempt('a long run goes on in a worker, with progress, and can be cancelled', () => longRunsDoNotHoldTheForm(browser));
       await attempt('new results move nothing on the page', () => resultsDoNotShiftThePage(browser));
       await attempt('a link with markup and script runs none of it', () => linksRunNoMarkup(browser));
