@@ -224,7 +224,7 @@ private:
         const rf::Result<rf::PadPower> ideal = rf::padPower(network.pad, {}, *watts, power_->sizes);
         if (!ideal)
             return std::nullopt;
-        rf::PowerDuty duty{{}, rf::partRatings(power_->sizes)};
+        rf::PowerDuty duty{{}, rf::partRatings(power_->sizes), *watts};
         for (const rf::ResistorPower& resistor : ideal->resistors)
             duty.resistorWatts.push_back(resistor.watts.max());
         return duty;

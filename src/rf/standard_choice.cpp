@@ -714,6 +714,63 @@ std::vector<ArmBuild> resistorArms(const Pad& ideal, const ArmPlan& plan, const 
     return arms;
 }
 
+// The larger direction's power in each chosen arm of the build, at its own
+// nominal values; nothing when it cannot be worked out.
+std::optional<std::vector<double>> nominalArmWatts(
+    const Pad& ideal, const ArmPlan& plan, const std::vector<ArmBuild>& chosen, double availableWatts)
+{
+    Pad built = ideal;
+    std::vector<ArmBuild> arms = resistorArms(ideal, plan, chosen);
+    for (std::size_t r = 0; r < arms.size(); ++r)
+        built.resistors[r].ohm = arms[r].ohm();
+    Result<Operation> forward = operate(built, Direction::Forward, availableWatts);
+    Result<Operation> reverse = operate(built, Direction::Reverse, availableWatts);
+    if (!forward || !reverse)
+        return std::nullopt;
+    std::vector<double> watts;
+    for (const ChosenArm& arm : plan.arms) {
+        double most = 0;
+        for (std::size_t r : arm.resistors)
+            most = std::max({most, forward->resistorWatts[r], reverse->resistorWatts[r]});
+        watts.push_back(most);
+    }
+    return watts;
+}
+
+// The search judges each build by the power of the ideal pad, which bounds
+// whole boxes of builds at once; but a build's own values move its power.
+// Where the chosen build's parts would not carry their nominal power, each
+// arm's duty is raised to it and the search runs again, until the build
+// chosen carries the power it will see.
+constexpr int nominalPowerRounds = 4;
+
+std::vector<Found> searchCarryingNominalPower(const Judge& judge, ArmPlan& plan, const ChoiceRequest& request,
+    const Pad& ideal, Search::Admit admit, bool* proved)
+{
+    std::vector<Found> best;
+    for (int round = 0; round < nominalPowerRounds; ++round) {
+        bool exhausted = true;
+        best = runSearch(judge, plan, request, true, 1, admit, &exhausted);
+        *proved = exhausted;
+        if (best.empty() || request.power->availableWatts <= 0)
+            return best;
+        std::optional<std::vector<double>> nominal =
+            nominalArmWatts(ideal, plan, best.front().arms, request.power->availableWatts);
+        if (!nominal)
+            return best;
+        bool carriedAsBuilt = true;
+        for (std::size_t k = 0; k < plan.arms.size(); ++k) {
+            if (carriesArm(request.power->sizes, best.front().arms[k], (*nominal)[k]))
+                continue;
+            carriedAsBuilt = false;
+            plan.arms[k].watts = std::max(plan.arms[k].watts, (*nominal)[k]);
+        }
+        if (carriedAsBuilt)
+            return best;
+    }
+    return best;
+}
+
 } // namespace
 
 bool carried(std::span<const PartRating> sizes, double ohm, double watts)
@@ -746,7 +803,8 @@ Result<StandardChoice> chooseStandardValues(const Pad& ideal, double wantedLossD
     auto admitAll = [](std::span<const double>, int) { return true; };
     bool withPower = request.power.has_value();
     bool proved = true;
-    std::vector<Found> best = runSearch(judge, plan, request, withPower, 1, admitAll, &proved);
+    std::vector<Found> best = withPower ? searchCarryingNominalPower(judge, plan, request, ideal, admitAll, &proved)
+                                        : runSearch(judge, plan, request, withPower, 1, admitAll, &proved);
     bool powerUncarried = withPower && best.empty();
     if (powerUncarried) {
         withPower = false;

@@ -48,6 +48,10 @@ struct PartRating {
 struct PowerDuty {
     std::vector<double> resistorWatts;
     std::vector<PartRating> sizes;
+    // The source's available power, W, when the build chosen must carry the
+    // power of its own nominal values, as it will be built; zero judges it
+    // by the ideal pad's resistorWatts alone.
+    double availableWatts = 0;
 };
 
 // Whether some allowed size carries a part of `ohm` dissipating `watts`.

@@ -213,6 +213,19 @@ class PartsThatSurvive(unittest.TestCase):
                    "--power", "30dBm", "--ambient", "85").stdout
         self.assertIn("is two parts that share its", text)
 
+    def test_every_part_chosen_carries_the_power_of_the_pad_as_built(self):
+        # Values chosen off the ideal move power between the arms: the parts
+        # must carry what they will see, not what the ideal pad would put in them.
+        for extra in ([], ["--tolerance", "1%", "--temperature", "-40:85"]):
+            with self.subTest(extra=extra):
+                networks = document("design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--series", "E24",
+                                    "--parts", "2", "--power", "30dBm", "--ambient", "85", *extra)["networks"]
+                for network in networks:
+                    for resistor in network["resistors"]:
+                        self.assertIsNotNone(resistor["size"], resistor["name"])
+                        for part in resistor["parts"]:
+                            self.assertLessEqual(part["power_w"]["max"], part["rating_w"])
+
 
 class PartsThatDrift(unittest.TestCase):
     PAD = ["design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t", "--series", "E24",
