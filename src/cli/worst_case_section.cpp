@@ -99,17 +99,15 @@ public:
             bounds.push_back({figure.name, std::string("worst_") + figure.name, Range{low, high}});
             table.rows.push_back({figure.label, low, high});
         }
-        Words heading{"worst case, every part within ", Number{tolerance_->fraction, Unit::Fraction}};
+        const Number tolerance{tolerance_->fraction, Unit::Fraction};
+        Words heading{"worst case, every part within ", tolerance, ":"};
         if (const std::optional<rf::TemperatureRange>& range = tolerance_->temperature) {
             bounds.push_back({"temperature_c", "",
                 Group{{"from", "", Number{range->fromCelsius}}, {"to", "", Number{range->toCelsius}}}});
-            for (Piece piece :
-                {Piece{std::string(", drifting by its ")}, Piece{std::string(rf::filmName(power_->sizes.film))},
-                    Piece{std::string(" film's coefficient from ")}, Piece{Number{range->fromCelsius}},
-                    Piece{std::string(" to ")}, Piece{Number{range->toCelsius}}, Piece{std::string(" C")}})
-                heading.pieces.push_back(piece);
+            heading = Words{"worst case, every part within ", tolerance, ", drifting by its ",
+                std::string(rf::filmName(power_->sizes.film)), " film's coefficient from ", Number{range->fromCelsius},
+                " to ", Number{range->toCelsius}, " C:"};
         }
-        heading.pieces.push_back(std::string(":"));
         figures.network.push_back({"worst_case", "", std::move(bounds)});
         figures.text.push_back(std::move(heading));
         figures.text.push_back(std::move(table));
