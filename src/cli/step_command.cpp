@@ -222,6 +222,7 @@ public:
             ->type_name("uniform|gauss")
             ->needs(yield_)
             ->check(readingInto(yieldRequest_.distribution, readDistribution, ""));
+        addThreadsOption(command_, yieldRequest_.threads, "the yield run");
         CLI::Option* power = command_.add_option("--power", power_, "the power available at port 1 (30dBm, 1W ...)")
                                  ->type_name("POWER")
                                  ->check(CLI::Validator(

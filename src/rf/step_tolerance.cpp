@@ -1,10 +1,12 @@
 #include "rf/step_tolerance.hpp"
 
+#include "rf/block_threads.hpp"
 #include "rf/messages.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace velkaro::rf {
@@ -170,34 +172,51 @@ Result<StepYield> stepYield(const StepAttenuator& attenuator, const std::vector<
     std::vector<double> nominals;
     for (unsigned code = 0; code < states; ++code)
         nominals.push_back(nominalStepDb(attenuator, code));
+    // Each thread counts the builds of the blocks it draws; the counts add
+    // up the same whichever thread drew which block.
+    struct Counts {
+        std::vector<std::uint64_t> statePassed;
+        std::uint64_t passed = 0;
+        std::optional<EngineError> failure;
+    };
+    const Counts blank{std::vector<std::uint64_t>(states, 0), 0, std::nullopt};
+    const std::vector<Counts> counted = overAllBlocks(request.builds, threadsFor(request.threads), blank,
+        [&](std::uint64_t block, std::uint64_t count, Counts& counts) {
+            BlockGenerator generator(request.seed, block);
+            std::vector<SectionPaths> paths(attenuator.sections.size());
+            for (std::uint64_t build = 0; build < count && !counts.failure; ++build) {
+                for (std::size_t i = 0; i < attenuator.sections.size(); ++i) {
+                    Pad drawn = attenuator.sections[i].pad;
+                    for (std::size_t r = 0; r < drawn.resistors.size(); ++r)
+                        drawn.resistors[r].ohm =
+                            drawnArm(arms[i][r], request.tolerance, generator, request.distribution);
+                    Result<WaveMatrix> waves = padWaves(drawn, attenuator.ro);
+                    if (!waves) {
+                        counts.failure = waves.error();
+                        return;
+                    }
+                    paths[i] = sectionPaths(*waves, attenuator.switchOhm, attenuator.ro);
+                }
+                const double throughLossDb = cascadeLossDb(stateWaves(paths, 0));
+                bool everyState = true;
+                for (unsigned code = 0; code < states; ++code) {
+                    const WaveMatrix waves = stateWaves(paths, code);
+                    const double relativeDb = code == 0 ? 0 : cascadeLossDb(waves) - throughLossDb;
+                    const bool meets =
+                        stateCost(targets, nominals[code], relativeDb, std::fabs(waves.s11), std::fabs(waves.s22)) <= 1;
+                    counts.statePassed[code] += meets;
+                    everyState = everyState && meets;
+                }
+                counts.passed += everyState;
+            }
+        });
     StepYield result{request.builds, request.seed, std::vector<std::uint64_t>(states, 0), 0};
-    std::vector<SectionPaths> paths(attenuator.sections.size());
-    const std::uint64_t blocks = (request.builds + buildsPerBlock - 1) / buildsPerBlock;
-    for (std::uint64_t block = 0; block < blocks; ++block) {
-        BlockGenerator generator(request.seed, block);
-        const std::uint64_t count = std::min(buildsPerBlock, request.builds - block * buildsPerBlock);
-        for (std::uint64_t build = 0; build < count; ++build) {
-            for (std::size_t i = 0; i < attenuator.sections.size(); ++i) {
-                Pad drawn = attenuator.sections[i].pad;
-                for (std::size_t r = 0; r < drawn.resistors.size(); ++r)
-                    drawn.resistors[r].ohm = drawnArm(arms[i][r], request.tolerance, generator, request.distribution);
-                Result<WaveMatrix> waves = padWaves(drawn, attenuator.ro);
-                if (!waves)
-                    return waves.error();
-                paths[i] = sectionPaths(*waves, attenuator.switchOhm, attenuator.ro);
-            }
-            const double throughLossDb = cascadeLossDb(stateWaves(paths, 0));
-            bool everyState = true;
-            for (unsigned code = 0; code < states; ++code) {
-                const WaveMatrix waves = stateWaves(paths, code);
-                const double relativeDb = code == 0 ? 0 : cascadeLossDb(waves) - throughLossDb;
-                const bool meets =
-                    stateCost(targets, nominals[code], relativeDb, std::fabs(waves.s11), std::fabs(waves.s22)) <= 1;
-                result.statePassed[code] += meets;
-                everyState = everyState && meets;
-            }
-            result.passed += everyState;
-        }
+    for (const Counts& counts : counted) {
+        if (counts.failure)
+            return *counts.failure;
+        for (unsigned code = 0; code < states; ++code)
+            result.statePassed[code] += counts.statePassed[code];
+        result.passed += counts.passed;
     }
     return result;
 }

@@ -75,6 +75,7 @@ struct StepYieldRequest {
     Distribution distribution = Distribution::Uniform;
     std::uint64_t builds = 0;
     std::uint64_t seed = 0;
+    unsigned threads = 0; // 0: one per core; any number gives the same counts
 };
 
 struct StepYield {

@@ -1,19 +1,16 @@
 #include "rf/yield_run.hpp"
 
+#include "rf/block_threads.hpp"
 #include "rf/build_random.hpp"
 #include "rf/messages.hpp"
 #include "rf/pad_figures.hpp"
 #include "rf/worst_case.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace velkaro::rf {
@@ -186,50 +183,6 @@ private:
     double ro2_;
     std::vector<ArmBuild> arms_;
 };
-
-// Runs work(block, count, worker) for every block on `threads` threads, each
-// thread with its own worker state; returns the workers.
-template <class Worker, class Work>
-std::vector<Worker> overAllBlocks(std::uint64_t builds, unsigned threads, const Worker& blank, Work work)
-{
-    std::uint64_t blocks = (builds + buildsPerBlock - 1) / buildsPerBlock;
-    unsigned used = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks));
-    std::vector<Worker> workers(used, blank);
-    std::atomic<std::uint64_t> next{0};
-    // A failure on any thread (memory running out) stops every thread and is
-    // thrown here once all have ended, as it would be on one thread.
-    std::mutex failureGuard;
-    std::exception_ptr failure;
-    auto run = [&](Worker& worker) {
-        try {
-            for (std::uint64_t block; (block = next.fetch_add(1)) < blocks;)
-                work(block, std::min(buildsPerBlock, builds - block * buildsPerBlock), worker);
-        } catch (...) {
-            next = blocks;
-            std::lock_guard lock(failureGuard);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    // Every block gives the same figures on whichever thread draws it, so a
-    // thread the system cannot start (at its limit of threads or of memory)
-    // leaves its blocks to the threads already running.
-    std::vector<std::thread> pool;
-    pool.reserve(used);
-    for (unsigned t = 1; t < used; ++t) {
-        try {
-            pool.emplace_back(run, std::ref(workers[t]));
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    run(workers[0]);
-    for (std::thread& thread : pool)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return workers;
-}
 
 // Where a figure falls in its histogram over its worst case.
 struct Binning {
@@ -437,7 +390,7 @@ Result<YieldResult> runYield(const YieldRequest& request)
         request.drifts.begin(), request.drifts.end(), [](const PartDrifts& arm) { return arm[0] != 0 || arm[1] != 0; });
     if (request.tolerance == 0 && !drifts)
         return everyBuildNominal(request, bounds->lossRatio.low, bounds->reflection1.low, bounds->reflection2.low);
-    unsigned threads = request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = threadsFor(request.threads);
     BuildDrawer drawer(request);
 
     // First pass: count.

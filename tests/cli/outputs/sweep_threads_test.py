@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""A sweep gives the same bytes with any number of threads: its standard
-output in every format, its messages on standard error, its exit status and
+"""A sweep, or a step attenuator's yield run, gives the same bytes with any
+number of threads: its standard output in every format, its messages on
+standard error, its exit status and
 the files it exports, for sweeps long enough to be made block by block, with
 losses that cannot be made among them, an L pad that comes once, and the
 buildable sections that work out figures for each network.
@@ -26,6 +27,8 @@ SWEEPS = [
     # response of each network as it comes.
     ["design", "--ro1", "50", "--ro2", "50", "--loss", "1:60:0.2", "--type", "t,pi", "--chip", "0603",
      "--frequencies", "1MHz:6GHz:11", "--response", "response.csv"],
+    # A step attenuator's yield run, four blocks of builds shared among the threads.
+    ["step", "--ro", "50", "--steps", "1,2,4,8", "--series", "E24", "--tolerance", "1%", "--yield", "200000"],
 ]
 THREADS = ["1", "2", "7"]
 
