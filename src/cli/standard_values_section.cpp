@@ -14,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 
 namespace velkaro::cli {
@@ -175,7 +176,10 @@ public:
             figures.network.push_back({"alternatives", "", std::move(alternatives)});
         }
 
-        figures.text.push_back(heading());
+        const bool pairsForPower = request_.parts == rf::PartsPerArm::One &&
+            std::any_of(chosen.arms.begin(), chosen.arms.end(),
+                [](const rf::ArmBuild& arm) { return arm.connection != rf::Connection::Single; });
+        figures.text.push_back(heading(pairsForPower));
         Table arms{{{"", "ideal", "chosen", "parts", "rounded alone"}}};
         for (std::size_t r = 0; r < chosen.arms.size(); ++r) {
             const rf::Resistor& ideal = network.pad.resistors[r];
@@ -197,7 +201,7 @@ public:
                 Words{"the search stopped at its limit: the best build it found, not proved the best"});
         if (!choice->alternatives.empty())
             figures.text.push_back(alternativesTable(*choice));
-        figures.chosen = ChosenValues{std::move(choice.value().chosen), description(), request_.series};
+        figures.chosen = ChosenValues{std::move(choice.value().chosen), description(pairsForPower), request_.series};
         return figures;
     }
 
@@ -268,20 +272,25 @@ private:
         return table;
     }
 
+    // One part per arm, but for an arm whose power no single part carries.
+    static constexpr const char* pairWherePowerNeedsIt = ", a pair where its power needs one";
+
     // "standard values, E24, one part per arm, chosen together for the targets:"
-    Words heading() const
+    Words heading(bool pairsForPower) const
     {
         const bool pairs = request_.parts == rf::PartsPerArm::Two;
         return {"standard values, ", std::string(rf::seriesName(request_.series)),
-            pairs ? ", up to two parts per arm" : ", one part per arm", ", chosen together for the targets:"};
+            pairs ? ", up to two parts per arm" : ", one part per arm", pairsForPower ? pairWherePowerNeedsIt : "",
+            ", chosen together for the targets:"};
     }
 
     // Where the values were chosen from, for the exports: "E96, one part per arm".
-    std::string description() const
+    std::string description(bool pairsForPower) const
     {
         const bool pairs = request_.parts == rf::PartsPerArm::Two;
         return std::string(rf::seriesName(request_.series)) +
-            (pairs ? ", one part or a pair per arm" : ", one part per arm");
+            (pairs ? ", one part or a pair per arm" : ", one part per arm") +
+            (pairsForPower ? pairWherePowerNeedsIt : "");
     }
 
     rf::SeriesRequest request_{rf::ESeries::E24};
