@@ -147,6 +147,12 @@ struct Found {
     std::vector<ArmBuild> arms; // per chosen arm
 };
 
+bool ofSameValues(const Found& a, const Found& b)
+{
+    return std::equal(a.arms.begin(), a.arms.end(), b.arms.begin(), b.arms.end(),
+        [](const ArmBuild& x, const ArmBuild& y) { return x.ohm() == y.ohm(); });
+}
+
 bool rankedBefore(const Found& a, const Found& b)
 {
     if (a.rank < b.rank || b.rank < a.rank)
@@ -556,6 +562,15 @@ private:
         std::optional<Rank> toBeat = worstKept();
         if ((toBeat && !(build.rank < *toBeat)) || !admit_(ohms, parts))
             return;
+        // Two builds of the same values (27 + 15 and 24 + 18 ohm for 42) are
+        // one choice to the user: the better ranked is kept.
+        auto sameValues = std::find_if(
+            found_.begin(), found_.end(), [&build](const Found& kept) { return ofSameValues(kept, build); });
+        if (sameValues != found_.end()) {
+            if (!rankedBefore(build, *sameValues))
+                return;
+            found_.erase(sameValues);
+        }
         auto at = std::upper_bound(found_.begin(), found_.end(), build, rankedBefore);
         found_.insert(at, std::move(build));
         if (found_.size() > keep_)

@@ -322,6 +322,26 @@ TEST(StandardChoice, AlternativesTradeAFigureTheChosenBuildDoesBetter)
     }
 }
 
+TEST(StandardChoice, AlternativesAreEachOtherValues)
+{
+    // Pairs make one value many ways (42 ohm is 27 + 15 and 24 + 18): each
+    // alternative is a different pad, not the same one from other parts.
+    Pad ideal = designPad(PadType::T, 75, 50, 10).value();
+    ChoiceRequest request = choiceRequest(ESeries::E24, PartsPerArm::Two);
+    request.tolerance = 0.01;
+    request.drift = 0.0065;
+    request.alternatives = 6;
+    StandardChoice choice = chooseStandardValues(ideal, 10, request).value();
+    std::vector<std::vector<double>> values;
+    for (const StandardBuild& other : choice.alternatives) {
+        std::vector<double> ohms;
+        for (const ArmBuild& arm : other.arms)
+            ohms.push_back(arm.ohm());
+        EXPECT_EQ(std::find(values.begin(), values.end(), ohms), values.end());
+        values.push_back(ohms);
+    }
+}
+
 TEST(StandardChoice, AnArmNoPartCarriesIsSharedByTwoThatDo)
 {
     Pad ideal = designPad(PadType::T, 50, 50, 10).value();
