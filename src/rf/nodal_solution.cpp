@@ -14,6 +14,8 @@
 
 #include "rf/nodal_solution.hpp"
 
+#include "rf/powers_of_two.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -345,7 +347,7 @@ std::optional<EngineError> circuitProblem(const Pad& pad)
     return std::nullopt;
 }
 
-double ohmUnitNear(double ohm1, double ohm2) { return std::ldexp(1.0, (std::ilogb(ohm1) + std::ilogb(ohm2)) / 2); }
+double ohmUnitNear(double ohm1, double ohm2) { return powerOfTwo((binaryExponent(ohm1) + binaryExponent(ohm2)) / 2); }
 
 void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Drive* drives, int driveCount,
     double ohmUnit, NodeVolts* solutions)

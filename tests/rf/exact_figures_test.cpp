@@ -7,6 +7,7 @@
 
 #include "rf/double_double.hpp"
 #include "rf/pad.hpp"
+#include "rf/powers_of_two.hpp"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,14 @@ TEST(ExactArithmetic, ASumsFirstTermHasTheBitsOfTheAdditionToZero)
         EXPECT_EQ(bitsOf(first.hi), bitsOf(added.hi)) << std::hexfloat << term.hi << " + " << term.lo;
         EXPECT_EQ(bitsOf(first.lo), bitsOf(added.lo)) << std::hexfloat << term.hi << " + " << term.lo;
     }
+}
+
+TEST(ExactArithmetic, PowersOfTwoAreTheCLibrarys)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double x : {1.0, 1.5, 0.75, -3.0, 50.0, 1e300, 1e-300, 0x1.fffffffffffffp+1023, 0x1p-1022,
+             0x1.fffffffffffffp-1023, 0x1p-1074, -0x1p-1050, 0.0, -0.0, infinity, -infinity})
+        EXPECT_EQ(binaryExponent(x), std::ilogb(x)) << std::hexfloat << x;
+    for (int k = -1100; k <= 1100; ++k)
+        EXPECT_EQ(bitsOf(powerOfTwo(k)), bitsOf(std::ldexp(1.0, k))) << k;
 }
