@@ -37,6 +37,31 @@ constexpr int longestExponentDigits = 3; // 1e-324 to 1e+308
 
 int decimalDigitsOf(int magnitude) { return magnitude >= 100 ? 3 : 2; } // at least two, as printf's %e writes them
 
+int decimalLength(std::uint32_t value)
+{
+    int length = 1;
+    for (std::uint32_t power = 10; length < 10 && value >= power; power *= 10)
+        ++length;
+    return length;
+}
+
+// The significand's digits (at most 17) from its two halves, of at most nine
+// and exactly eight digits, which std::to_chars writes in 32-bit arithmetic
+// and neither waiting on the other; the number of digits.
+int writeSignificand(char* digits, std::uint64_t significand)
+{
+    constexpr std::uint64_t lowerHalf = 100'000'000;
+    constexpr int lowerDigits = 8;
+    if (significand < lowerHalf)
+        return static_cast<int>(
+            std::to_chars(digits, digits + lowerDigits, static_cast<std::uint32_t>(significand)).ptr - digits);
+    const auto upper = static_cast<std::uint32_t>(significand / lowerHalf);
+    const auto lower = static_cast<std::uint32_t>(significand % lowerHalf);
+    char* at = std::to_chars(digits, digits + longestShortestNumber, upper).ptr;
+    at = std::fill_n(at, lowerDigits - decimalLength(lower), '0');
+    return static_cast<int>(std::to_chars(at, digits + longestShortestNumber, lower).ptr - digits);
+}
+
 // d.ddde+XX: the first digit, a point and the rest when there are more, and the exponent.
 char* writeScientific(char* at, const char* digits, int count, int exponent)
 {
@@ -80,7 +105,7 @@ char* writeShortestDigits(char* first, double value)
         return writeByTheLibrary(first, value);
     const auto decimal = fmt::detail::dragonbox::to_decimal(value);
     char digits[longestShortestNumber];
-    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, decimal.significand).ptr - digits);
+    const int count = writeSignificand(digits, decimal.significand);
     const int exponent = decimal.exponent;
 
     // The shorter of the two forms, the plain one when they are as long.
