@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace velkaro::cli {
@@ -44,8 +46,26 @@ public:
         *at++ = ':';
         out_.endAt(at);
     }
+    // A field name written as a literal: its length known where it is
+    // written, so that its copy is a few moves, not a call (a sweep writes
+    // some twenty for each of a million networks).
+    template <std::size_t Size> void key(const char (&name)[Size])
+    {
+        constexpr std::size_t length = Size - 1;
+        constexpr std::size_t punctuation = 4;
+        char* at = out_.spare(length + punctuation);
+        if (!first_)
+            *at++ = ',';
+        first_ = false;
+        *at++ = '"';
+        std::memcpy(at, name, length);
+        at += length;
+        *at++ = '"';
+        *at++ = ':';
+        out_.endAt(at);
+    }
     // A number, or null when it is not finite.
-    void number(std::string_view name, double value)
+    template <typename Name> void number(const Name& name, double value)
     {
         key(name);
         if (std::isfinite(value))

@@ -311,13 +311,27 @@ struct Network {
 };
 
 // What a thread keeps from one solution to the next: the plan of the last
-// shape solved, since a sweep solves thousands of pads of one shape between
-// the same loads, and the network's room, which is cleared rather than made
-// anew for each.
+// shape solved and the conductances of the last loads, since a sweep solves
+// thousands of pads of one shape between the same loads, and the network's
+// room, which is cleared rather than made anew for each.
 struct Workspace {
     Plan plan;
     Network network;
     std::array<std::array<Volts, maximumNodes>, maximumDrives> unknownVolts;
+    // Each load's last conductance, which a sweep's loads keep.
+    struct LoadConductance {
+        double ohm = 0, ohmUnit = 0;
+        Siemens siemens;
+    };
+    std::array<LoadConductance, maximumLoads> loadConductances;
+
+    Siemens loadConductance(int load, double ohm, double ohmUnit)
+    {
+        LoadConductance& last = loadConductances[load];
+        if (ohm != last.ohm || ohmUnit != last.ohmUnit)
+            last = {ohm, ohmUnit, conductance(ohm, ohmUnit)};
+        return last.siemens;
+    }
 };
 
 Workspace& threadWorkspace()
@@ -365,7 +379,7 @@ void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Dri
         if (plan.stamps(i))
             network.connect(plan.resistorStamp(i), conductance(pad.resistors[i].ohm, ohmUnit));
     for (int i = 0; i < loadCount; ++i)
-        network.connect(plan.loadStamp(i), conductance(loads[i].ohm, ohmUnit));
+        network.connect(plan.loadStamp(i), workspace.loadConductance(i, loads[i].ohm, ohmUnit));
     for (int d = 0; d < driveCount; ++d)
         network.drive(d, plan.driveStamp(d), drives[d].amperes);
 
