@@ -73,7 +73,7 @@ public:
         else
             out_.append("null");
     }
-    void boolean(std::string_view name, bool value)
+    template <typename Name> void boolean(const Name& name, bool value)
     {
         key(name);
         out_.append(value ? std::string_view("true") : std::string_view("false"));
@@ -86,7 +86,7 @@ public:
     // A string known to need no escaping: the engine's own names of types,
     // resistors and roles, plain ASCII without quotes or backslashes (a
     // test holds them to that).
-    void plainString(std::string_view name, std::string_view value)
+    template <typename Name> void plainString(const Name& name, std::string_view value)
     {
         key(name);
         char* at = out_.spare(value.size() + 2);
