@@ -89,6 +89,12 @@ struct Stamp {
 
 bool samePort(Port x, Port y) { return x.plus == y.plus && x.minus == y.minus; }
 
+// The nodes a resistor is placed between.
+struct Ends {
+    Node from;
+    Node to;
+};
+
 // What the solution takes from the circuit but the values of its resistances
 // and currents: which nodes are one, which are held at 0 V, which unknown
 // each node is, and between which unknowns each conductance and current goes.
@@ -110,7 +116,7 @@ private:
     // The shape the plan is for.
     int nodeCount_ = 0;
     std::vector<Arm> arms_;
-    std::vector<Stamp> resistorNodes_;
+    std::vector<Ends> resistorEnds_;
     std::array<Port, maximumLoads> loadPorts_{};
     int loadCount_ = 0;
     std::array<Port, maximumDrives> drivePorts_{};
@@ -131,8 +137,8 @@ bool Plan::isFor(const Pad& pad, const PortLoad* loads, int loadCount, const Dri
         return false;
     for (std::size_t i = 0; i < arms_.size(); ++i) {
         const Resistor& resistor = pad.resistors[i];
-        if (armOf(resistor.ohm) != arms_[i] || resistor.from != resistorNodes_[i].a ||
-            resistor.to != resistorNodes_[i].b)
+        if (armOf(resistor.ohm) != arms_[i] || resistor.from != resistorEnds_[i].from ||
+            resistor.to != resistorEnds_[i].to)
             return false;
     }
     for (int i = 0; i < loadCount; ++i)
@@ -148,10 +154,10 @@ void Plan::makeFor(const Pad& pad, const PortLoad* loads, int loadCount, const D
 {
     nodeCount_ = static_cast<int>(pad.nodeNames.size());
     arms_.clear();
-    resistorNodes_.clear();
+    resistorEnds_.clear();
     for (const Resistor& resistor : pad.resistors) {
         arms_.push_back(armOf(resistor.ohm));
-        resistorNodes_.push_back({resistor.from, resistor.to});
+        resistorEnds_.push_back({resistor.from, resistor.to});
     }
     loadCount_ = loadCount;
     for (int i = 0; i < loadCount; ++i)
@@ -242,12 +248,12 @@ struct Network {
 
     // Adds a conductance to the entries of its ends; to entries it is the
     // first to reach, as a sum's first term.
-    void connect(Stamp ends, Siemens conductance)
+    void connect(Stamp stamp, Siemens conductance)
     {
-        const int a = ends.a, b = ends.b;
+        const int a = stamp.a, b = stamp.b;
         if (a == b)
             return;
-        const auto add = [&](Siemens& entry) { entry = ends.first ? zeroPlus(conductance) : entry + conductance; };
+        const auto add = [&](Siemens& entry) { entry = stamp.first ? zeroPlus(conductance) : entry + conductance; };
         if (a < 0) {
             add(toReference[b]);
         } else if (b < 0) {
@@ -260,12 +266,12 @@ struct Network {
 
     // Drive d is the only current into its row: its entry node is the first
     // term there, and so is its exit node unless it is the same unknown.
-    void drive(int d, Stamp ends, Volts amperes)
+    void drive(int d, Stamp stamp, Volts amperes)
     {
-        if (ends.a >= 0)
-            injected[d][ends.a] = zeroPlus(amperes);
-        if (ends.b >= 0)
-            injected[d][ends.b] = ends.b == ends.a ? injected[d][ends.b] - amperes : zeroPlus(-amperes);
+        if (stamp.a >= 0)
+            injected[d][stamp.a] = zeroPlus(amperes);
+        if (stamp.b >= 0)
+            injected[d][stamp.b] = stamp.b == stamp.a ? injected[d][stamp.b] - amperes : zeroPlus(-amperes);
     }
 
     Siemens diagonal(int node, int from) const
