@@ -9,6 +9,7 @@ if(NOT VELKARO_LAYERS_DECLARE_ONLY)
   find_package(CLI11 CONFIG REQUIRED)
   find_package(nlohmann_json 3 REQUIRED)
   find_package(Threads REQUIRED)
+  find_package(fmt 9 REQUIRED)
 endif()
 
 velkaro_layer(NAME console)
@@ -34,8 +35,8 @@ velkaro_layer(NAME web USES console platform model state)
 
 # Numbers as text, the one way both the command line and the exports write
 # them: the shortest round-trip text for machines, engineering notation for
-# people. The standard library only.
-velkaro_layer(NAME text)
+# people. The standard library, and {fmt}'s fast shortest digits (header-only).
+velkaro_layer(NAME text LIBRARIES fmt::fmt-header-only)
 # The exports: SPICE, Touchstone and SVG text made from pads; the engine, the
 # number texts and the standard library only.
 velkaro_layer(NAME export USES rf text)

@@ -9,8 +9,9 @@ set -euo pipefail
 packages_for() {
     case "$1" in
         # The program itself: compiler, build system, the terminal library,
-        # the command-line parser and the JSON library.
-        build) echo cmake g++ make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev ;;
+        # the command-line parser, the JSON library and {fmt} (for the
+        # shortest digits of a double).
+        build) echo cmake g++ make pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev libfmt-dev ;;
         # The Debug build of `make build`: the program and its unit tests.
         unit) echo "$(packages_for build)" libgtest-dev ;;
         # Everything `make test` runs: GoogleTest, tmux for the end-to-end

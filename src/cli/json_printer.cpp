@@ -9,8 +9,9 @@
 #include "cli/structured_text.hpp"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 namespace velkaro::cli {
 
@@ -131,19 +132,18 @@ template <typename FieldsOf> void writeSections(JsonObject& object, const Networ
     writeFields(object, merged);
 }
 
-struct PortFieldNames {
-    std::string_view resistance, reflection, matched, returnLoss, vswr;
-};
-constexpr PortFieldNames port1Fields{"ri1_ohm", "reflection1", "matched1", "return_loss1_db", "vswr1"};
-constexpr PortFieldNames port2Fields{"ri2_ohm", "reflection2", "matched2", "return_loss2_db", "vswr2"};
-
-void writePort(JsonObject& object, const rf::PortFigures& port, const PortFieldNames& names)
+// A port's fields, their names given as literals (port 1's and port 2's are
+// as long), so that each is copied as a literal of a known length.
+template <std::size_t Resistance, std::size_t Reflection, std::size_t Matched, std::size_t ReturnLoss, std::size_t Vswr>
+void writePort(JsonObject& object, const rf::PortFigures& port, const char (&resistance)[Resistance],
+    const char (&reflection)[Reflection], const char (&matched)[Matched], const char (&returnLoss)[ReturnLoss],
+    const char (&vswr)[Vswr])
 {
-    object.number(names.resistance, port.resistance);
-    object.number(names.reflection, port.reflection);
-    object.boolean(names.matched, port.matched);
-    object.number(names.returnLoss, port.returnLossDb);
-    object.number(names.vswr, port.vswr);
+    object.number(resistance, port.resistance);
+    object.number(reflection, port.reflection);
+    object.boolean(matched, port.matched);
+    object.number(returnLoss, port.returnLossDb);
+    object.number(vswr, port.vswr);
 }
 
 class JsonPrinter : public Printer {
@@ -209,8 +209,8 @@ public:
             out.append('}');
         }
         out.append(']');
-        writePort(network, report.analysis.port1, port1Fields);
-        writePort(network, report.analysis.port2, port2Fields);
+        writePort(network, report.analysis.port1, "ri1_ohm", "reflection1", "matched1", "return_loss1_db", "vswr1");
+        writePort(network, report.analysis.port2, "ri2_ohm", "reflection2", "matched2", "return_loss2_db", "vswr2");
         network.number("loss_db", report.analysis.lossDb);
         writeSections(network, report, [](const Figures& section) -> const Group* { return &section.network; });
         out.append('}');

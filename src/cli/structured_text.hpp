@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace velkaro::cli {
@@ -44,8 +46,26 @@ public:
         *at++ = ':';
         out_.endAt(at);
     }
+    // A field name written as a literal: its length known where it is
+    // written, so that its copy is a few moves, not a call (a sweep writes
+    // some twenty for each of a million networks).
+    template <std::size_t Size> void key(const char (&name)[Size])
+    {
+        constexpr std::size_t length = Size - 1;
+        constexpr std::size_t punctuation = 4;
+        char* at = out_.spare(length + punctuation);
+        if (!first_)
+            *at++ = ',';
+        first_ = false;
+        *at++ = '"';
+        std::memcpy(at, name, length);
+        at += length;
+        *at++ = '"';
+        *at++ = ':';
+        out_.endAt(at);
+    }
     // A number, or null when it is not finite.
-    void number(std::string_view name, double value)
+    template <typename Name> void number(const Name& name, double value)
     {
         key(name);
         if (std::isfinite(value))
@@ -53,7 +73,7 @@ public:
         else
             out_.append("null");
     }
-    void boolean(std::string_view name, bool value)
+    template <typename Name> void boolean(const Name& name, bool value)
     {
         key(name);
         out_.append(value ? std::string_view("true") : std::string_view("false"));
@@ -66,7 +86,7 @@ public:
     // A string known to need no escaping: the engine's own names of types,
     // resistors and roles, plain ASCII without quotes or backslashes (a
     // test holds them to that).
-    void plainString(std::string_view name, std::string_view value)
+    template <typename Name> void plainString(const Name& name, std::string_view value)
     {
         key(name);
         char* at = out_.spare(value.size() + 2);

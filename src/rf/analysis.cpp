@@ -133,7 +133,16 @@ std::optional<EngineError> padProblem(const Pad& pad)
 // gain, is long below the smallest double.
 DoubleDouble transmission(Volts z, double fromReference, double toReference)
 {
-    return scaledBy(z, 2) / sqrt(exact::twoProduct(fromReference, toReference));
+    // The root depends on the references alone, the same for every pad of a
+    // sweep: the last one is kept.
+    struct Root {
+        double from = 0, to = 0;
+        DoubleDouble ofProduct;
+    };
+    thread_local Root last;
+    if (fromReference != last.from || toReference != last.to)
+        last = {fromReference, toReference, sqrt(exact::twoProduct(fromReference, toReference))};
+    return scaledBy(z, 2) / last.ofProduct;
 }
 
 EngineError beyondDoublePrecision(const Pad& pad)

@@ -153,6 +153,17 @@ inline DoubleDouble reciprocal(DoubleDouble y)
 inline DoubleDouble& operator+=(DoubleDouble& x, DoubleDouble y) { return x = x + y; }
 inline DoubleDouble& operator-=(DoubleDouble& x, DoubleDouble y) { return x = x - y; }
 
+// 0 + x to the same bits as operator+ gives it, for the first term of a sum,
+// in far fewer operations: x itself with a zero part made +0, since every
+// number the operations here give is normalised (its high part is its sum
+// rounded to nearest). An infinity or a NaN goes through the addition.
+inline DoubleDouble zeroPlus(DoubleDouble x)
+{
+    if (std::isfinite(x.hi) && std::isfinite(x.lo))
+        return {x.hi + 0.0, x.lo + 0.0};
+    return DoubleDouble{} + x;
+}
+
 // Normalised numbers compare as their high parts do, and then their low parts.
 inline bool operator==(DoubleDouble x, DoubleDouble y) { return x.hi == y.hi && x.lo == y.lo; }
 inline bool operator<(DoubleDouble x, DoubleDouble y) { return x.hi < y.hi || (x.hi == y.hi && x.lo < y.lo); }

@@ -50,7 +50,8 @@ double ohmUnitNear(double ohm1, double ohm2);
 // elimination serves them all), with every resistance taken in units of
 // ohmUnit (a power of two, so that this changes no digit): the potentials
 // are in units of ohmUnit volts per ampere driven. Each driven port must
-// carry a load. The pad must have passed circuitProblem.
+// carry a load; there are at most two loads and two drives. The pad must have
+// passed circuitProblem.
 void solveDriven(const Pad& pad, const PortLoad* loads, int loadCount, const Drive* drives, int driveCount,
     double ohmUnit, NodeVolts* solutions);
 

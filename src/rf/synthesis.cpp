@@ -15,6 +15,7 @@
 
 #include "rf/messages.hpp"
 #include "rf/pad_description.hpp"
+#include "rf/powers_of_two.hpp"
 #include "rf/topology.hpp"
 
 #include <algorithm>
@@ -203,8 +204,8 @@ double unitScaleInFours(Terminations r)
 {
     constexpr int largest = std::numeric_limits<double>::max_exponent - 2;
     constexpr int smallest = std::numeric_limits<double>::min_exponent - 1;
-    const int exponent = 2 * (-(std::ilogb(r.ro1) + std::ilogb(r.ro2)) / 4);
-    return std::ldexp(1.0, std::clamp(exponent, smallest, largest));
+    const int exponent = 2 * (-(binaryExponent(r.ro1) + binaryExponent(r.ro2)) / 4);
+    return powerOfTwo(std::clamp(exponent, smallest, largest));
 }
 
 // Every designed arm is a resistance a double holds with all its digits: an

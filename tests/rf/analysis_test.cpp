@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace velkaro::rf;
@@ -292,3 +293,46 @@ TEST_P(BalancedEdges, GiveTheFiguresOfTheirCircuit)
 
 INSTANTIATE_TEST_SUITE_P(Engine, BalancedEdges, ::testing::ValuesIn(balancedEdges),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+std::vector<Analysis> analysedOnAFreshThread(const std::vector<Pad>& pads)
+{
+    std::vector<Analysis> analyses;
+    for (const Pad& pad : pads)
+        std::thread([&] { analyses.push_back(analyse(pad).value()); }).join();
+    return analyses;
+}
+
+void expectSameBits(const PortFigures& a, const PortFigures& b)
+{
+    EXPECT_EQ(a.resistance, b.resistance);
+    EXPECT_EQ(a.reflection, b.reflection);
+    EXPECT_EQ(a.returnLossDb, b.returnLossDb);
+    EXPECT_EQ(a.vswr, b.vswr);
+}
+
+} // namespace
+
+TEST(EngineAnalysis, APadsFiguresDoNotDependOnThePadsSolvedBeforeIt)
+{
+    // The solution keeps the plan of the last circuit it solved: pads of
+    // other shapes in turn (an arm shorted, an arm open, more nodes, other
+    // terminations), each against the same pad solved first on its thread.
+    const std::vector<Pad> pads = {makePad(PadType::T, 75, 50, {20, 30, 100}).value(),
+        makePad(PadType::T, 75, 50, {20, 0, 100}).value(), makePad(PadType::T, 75, 50, {20, 30, open}).value(),
+        makePad(PadType::T, 75, 50, {20, 30, 100}).value(), makePad(PadType::Pi, 50, 50, {96, 96, 71}).value(),
+        makePad(PadType::H, 50, 600, {4, 5, 6, 7, 140}).value(), makePad(PadType::T, 1e6, 1, {2e5, 7e3, 1e9}).value(),
+        makePad(PadType::BridgedT, 50, 50, {50, 50, 108, 23}).value(),
+        makePad(PadType::Pi, 50, 50, {0, 96, 71}).value()};
+    const std::vector<Analysis> alone = analysedOnAFreshThread(pads);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < pads.size(); ++i) {
+            SCOPED_TRACE("pad " + std::to_string(i));
+            const Analysis inTurn = analyse(pads[i]).value();
+            expectSameBits(inTurn.port1, alone[i].port1);
+            expectSameBits(inTurn.port2, alone[i].port2);
+            EXPECT_EQ(inTurn.lossDb, alone[i].lossDb);
+        }
+    }
+}

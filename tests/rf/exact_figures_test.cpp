@@ -7,10 +7,14 @@
 
 #include "rf/double_double.hpp"
 #include "rf/pad.hpp"
+#include "rf/powers_of_two.hpp"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,4 +112,37 @@ TEST(ExactArithmetic, APowerThatIsTheDifferenceOfNearlyEqualPotentialsKeepsItsDi
     EXPECT_NEAR(reverse.resistorWatts[0], exactWatts, 1e-13 * exactWatts);
     EXPECT_EQ(forward.resistorWatts[0], 0.4675444679663241);
     EXPECT_EQ(forward.loadWatts, reverse.loadWatts);
+}
+
+namespace {
+
+std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+} // namespace
+
+TEST(ExactArithmetic, ASumsFirstTermHasTheBitsOfTheAdditionToZero)
+{
+    // Numbers as the operations give them, normalised, with zero and
+    // negative zero parts, at the ends of double's range, and not finite.
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const DoubleDouble terms[] = {{1}, reciprocal(3.0), -reciprocal(DoubleDouble{7, 0x1p-60}), sqrt(DoubleDouble{2}),
+        {0}, {-0.0}, {0, -0.0}, {-0.0, -0.0}, {0x1p-1074}, {-0x1p-1022, 0}, reciprocal(0x1.8p1000),
+        {0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+969}, {infinity}, {-infinity, 0}, {infinity, nan}, {nan, nan}};
+    for (const DoubleDouble& term : terms) {
+        const DoubleDouble added = DoubleDouble{} + term;
+        const DoubleDouble first = zeroPlus(term);
+        EXPECT_EQ(bitsOf(first.hi), bitsOf(added.hi)) << std::hexfloat << term.hi << " + " << term.lo;
+        EXPECT_EQ(bitsOf(first.lo), bitsOf(added.lo)) << std::hexfloat << term.hi << " + " << term.lo;
+    }
+}
+
+TEST(ExactArithmetic, PowersOfTwoAreTheCLibrarys)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double x : {1.0, 1.5, 0.75, -3.0, 50.0, 1e300, 1e-300, 0x1.fffffffffffffp+1023, 0x1p-1022,
+             0x1.fffffffffffffp-1023, 0x1p-1074, -0x1p-1050, 0.0, -0.0, infinity, -infinity})
+        EXPECT_EQ(binaryExponent(x), std::ilogb(x)) << std::hexfloat << x;
+    for (int k = -1100; k <= 1100; ++k)
+        EXPECT_EQ(bitsOf(powerOfTwo(k)), bitsOf(std::ldexp(1.0, k))) << k;
 }

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace velkaro::text;
 
@@ -65,6 +69,44 @@ TEST(ShortestNumber, ReadsBackAsTheSameDouble)
     EXPECT_EQ(shortest(50), "50");
     EXPECT_EQ(shortest(1e6), "1e+06");
     EXPECT_EQ(shortest(-0.0), "-0") << "the sign of a zero is the caller's to drop";
+}
+
+std::string libraryText(double value)
+{
+    std::array<char, 64> text{};
+    return std::string(text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr);
+}
+
+// The digits are found apart from std::to_chars, and laid out as it lays
+// them out: any bit pattern, ordinary magnitudes, powers of ten and of two
+// and their neighbours (where the shorter form changes and where the gaps
+// between doubles halve), and the whole numbers near 2^53.
+TEST(ShortestNumber, IsTheTextOfTheLibrary)
+{
+    std::mt19937_64 random(7);
+    std::vector<double> values = {0.0, -0.0, 1e-5, 1e-4, 1.2e-4, 1e15, 1e16, 1.5e16, 1e21, 1e22, 123456789012.5, 0x1p53,
+        0x1p53 - 1, -0x1p53, 0x1p53 + 2, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308};
+    for (int power = -325; power <= 309; ++power) {
+        const double ten = std::pow(10.0, power);
+        values.insert(values.end(), {ten, std::nextafter(ten, 0.0), std::nextafter(ten, HUGE_VAL), -3 * ten});
+    }
+    for (int i = 0; i < 300000; ++i) {
+        switch (i % 4) {
+        case 0: values.push_back(std::bit_cast<double>(random())); break;
+        case 1: values.push_back(std::uniform_real_distribution<double>(-1000, 1000)(random)); break;
+        case 2: values.push_back(std::ldexp(std::uniform_real_distribution<double>(1, 2)(random), i % 140 - 70)); break;
+        default: values.push_back(std::ldexp(1.0 + static_cast<double>(random() % 16) / 8, i % 2100 - 1075));
+        }
+    }
+    int differing = 0;
+    for (const double value : values) {
+        if (!std::isfinite(value))
+            continue;
+        const std::string expected = libraryText(value);
+        if (shortest(value) != expected && ++differing <= 5)
+            ADD_FAILURE() << expected << " written " << shortest(value);
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
