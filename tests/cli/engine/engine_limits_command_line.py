@@ -42,6 +42,9 @@ class TheYieldRunsMemory(unittest.TestCase):
     BOUND_KB = 150_000
 
     def test_stays_bounded_when_every_build_is_the_same(self):
+        if sanitized():
+            # Freed memory waits in AddressSanitizer's quarantine, per thread.
+            self.skipTest("a sanitized program's peak memory says nothing of the run's")
         # Keeping every build would take 480 MB.
         peak = peak_kilobytes_of("design", "--ro1", "75", "--ro2", "50", "--loss", "10", "--type", "t",
                                  "--tolerance", "1e-300%", "--yield", "2e7")
