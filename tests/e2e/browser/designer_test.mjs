@@ -571,10 +571,11 @@ async function longRunsDoNotHoldTheForm(browser) {
   const running = await page.evaluate(`({ bar: !document.getElementById('progress').hidden,
     cancel: !document.getElementById('cancel').disabled, pads: document.querySelectorAll('#results .pad').length })`);
   check(running.bar && running.cancel && running.pads === 2, `while the long run goes on: ${JSON.stringify(running)}`);
-  const typed = await page.evaluate(`(() => { const input = document.getElementById('option-loss'); const start = performance.now();
-    input.value = '11'; input.dispatchEvent(new Event('input'));
-    return { ms: performance.now() - start, heading: document.querySelector('#results .pad h3').textContent }; })()`);
-  check(typed.heading === 'T pad for 11 dB', `typing during the long run shows ${typed.heading}`);
+  await page.evaluate(`(() => { const input = document.getElementById('option-loss');
+    input.value = '11'; input.dispatchEvent(new Event('input')); })()`);
+  const heading = await waitFor(page, `document.documentElement.dataset.state === 'partial'
+    && document.querySelector('#results .pad h3').textContent`, 'the results of the typing');
+  check(heading === 'T pad for 11 dB', `typing during the long run shows ${heading}`);
   await page.evaluate(`document.getElementById('cancel').click()`);
   const cancelled = await page.evaluate(`({ state: document.documentElement.dataset.state,
     bar: !document.getElementById('progress').hidden, busy: window.velkaroDesigner.longRuns.busy() })`);
