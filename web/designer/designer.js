@@ -648,10 +648,10 @@
     start() {
       this.buildCommandChoice();
       this.buildForm();
-      // The first results come from the page's own engine, while the
-      // worker that computes the next ones starts.
-      this.designRuns.warm();
+      // The first results come from the page's own engine; the worker that
+      // computes the next ones starts once they are shown.
       this.restoreFromLink({ inPage: true });
+      setTimeout(() => this.designRuns.warm());
       // Enter in a field keeps the page: the results follow the typing already.
       $('form').addEventListener('submit', (event) => event.preventDefault());
       $('copy-command').addEventListener('click', () => this.copy($('command').textContent, 'The command is copied.'));
@@ -1051,8 +1051,7 @@
       const networks = results.networks || [];
       networks.forEach((network, index) => {
         const article = element('article', { className: 'pad' });
-        const loss = network.wanted_loss_db;
-        const title = padName(network.type) + (typeof loss === 'number' ? ` for ${this.figures.text(loss, unitOfKey('loss_db'))}` : '');
+        const title = this.padTitle(network);
         article.append(element('h3', { text: title }));
         const schematic = schematicFor(drawn, networks, index);
         if (schematic) {
@@ -1072,6 +1071,12 @@
       if (outcome.plot || outcome.plotNotices.length > 0) parts.push(this.responsePlot(networks, outcome));
       parts.push(this.runTime(outcome));
       return parts;
+    }
+
+    // "T pad for 10 dB", as the text output heads a pad.
+    padTitle(network) {
+      const loss = network.wanted_loss_db;
+      return padName(network.type) + (typeof loss === 'number' ? ` for ${this.figures.text(loss, unitOfKey('loss_db'))}` : '');
     }
 
     // The run's plot of every pad's response, as an image whose text says how
@@ -1094,8 +1099,7 @@
     plotDescription(networks) {
       const hertz = unitOfKey('to_hz');
       const reaches = networks.filter((network) => network.usable).map((network) => {
-        const loss = network.wanted_loss_db;
-        const title = padName(network.type) + (typeof loss === 'number' ? ` for ${this.figures.text(loss, unitOfKey('loss_db'))}` : '');
+        const title = this.padTitle(network);
         const { to_hz: toHz, limited_by: limitedBy } = network.usable;
         const reach = toHz === null ? `good beyond ${this.figures.text(searchTopHz, hertz)}`
           : `good to ${this.figures.text(toHz, hertz)} (limited by ${limitedBy})`;
@@ -1117,7 +1121,7 @@
         return [...lines, ...new StepResults(this.figures).valueLines(this.results)].join('\n') + '\n';
       }
       for (const network of (this.results && this.results.networks) || []) {
-        lines.push(padName(network.type));
+        lines.push(this.padTitle(network));
         for (const resistor of network.resistors || []) {
           const chosen = resistor.chosen_ohm !== undefined ? `  chosen ${this.figures.text(resistor.chosen_ohm, unitOfKey('ohm'))}` : '';
           lines.push(`  ${resistor.name}  ${this.figures.text(resistor.ohm, unitOfKey('ohm'))}${chosen}`);
