@@ -200,8 +200,10 @@
       this.nextId = 1;
     }
 
-    // Starts the worker ahead of its first run.
-    warm() {
+    // Starts the worker ahead of its first run; `rehearsal`, a run whose
+    // outcome nobody waits for, has the browser compile the engine's busiest
+    // code for speed before the first keystroke needs it.
+    warm(rehearsal = null) {
       if (this.worker) return;
       workerUrl = workerUrl || URL.createObjectURL(new Blob([workerSource()], { type: 'text/javascript' }));
       this.worker = new Worker(workerUrl);
@@ -218,6 +220,12 @@
         this.stop();
         if (pending) pending.reject(new Error(event.message || 'the run failed'));
       };
+      if (rehearsal) {
+        // Under way like any run, so that a keystroke drops it.
+        const id = this.nextId++;
+        this.pending = { id, resolve: () => {}, reject: () => {} };
+        this.worker.postMessage({ id, runs: rehearsal });
+      }
     }
 
     run(words) {
@@ -649,9 +657,10 @@
       this.buildCommandChoice();
       this.buildForm();
       // The first results come from the page's own engine; the worker that
-      // computes the next ones starts once they are shown.
+      // computes the next ones starts once they are shown, with their runs.
       this.restoreFromLink({ inPage: true });
-      setTimeout(() => this.designRuns.warm());
+      const shown = this.lastOutcome;
+      setTimeout(() => this.designRuns.warm(shown && shown.words ? this.resultsRuns(shown.words) : null));
       // Enter in a field keeps the page: the results follow the typing already.
       $('form').addEventListener('submit', (event) => event.preventDefault());
       $('copy-command').addEventListener('click', () => this.copy($('command').textContent, 'The command is copied.'));
