@@ -818,7 +818,7 @@ async function noSeriousAccessibilityViolations(browser) {
   const axe = readFileSync(join(here, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
   const found = [];
   const pages = [['index.html', `${designerUrl}#${links[0]}`], ['index.html, a step attenuator', `${designerUrl}#${stepLinks[1]}`],
-    ['screen.html', screenUrl]];
+    ['index.html, a response plot', `${designerUrl}#${plotLinks[0].link}`], ['screen.html', screenUrl]];
   for (const [name, url] of pages) {
     const page = await browser.newPage();
     await page.navigate(url);
