@@ -1,6 +1,7 @@
 // The designer's budgets: its first results soon after it is opened from
-// the disk, a site small enough to send to a phone, and no processor time
-// while nothing changes. Prints each figure and fails when one is missed.
+// the disk, the results of each keystroke soon after it, a site small enough
+// to send to a phone, and no processor time while nothing changes. Prints
+// each figure and fails when one is missed.
 //
 //   node bench/designer_bench.mjs --site DIR
 //
@@ -20,6 +21,11 @@ const idleSeconds = 3;
 // Chromium's own timers cost a little in any page; below this is none of the page's.
 const idleBudgetPercent = 0.5;
 const waitTimeoutMs = 20000;
+const keystrokeBudgetMs = 50;
+// A design with standard values and power, and the losses typed into it one
+// after the other, each a keystroke from the one before.
+const typedDesign = 'ro1=75&ro2=50&loss=10&series=E96&power=30dBm';
+const typedLosses = ['1', '11', '1', '10', '1', '12', '1', '14', '4', '40', '4', '10'];
 // The design a colleague is sent, with its long run, as the idle page.
 const idleDesign = 'ro1=75&ro2=50&loss=10&series=E96&power=30dBm&tolerance=1%25&yield=100000';
 
@@ -97,6 +103,37 @@ function siteSize() {
   return compressed < siteBudgetKiB * 1024;
 }
 
+// From the input event of a keystroke to the frame that shows its results:
+// the form's change, the run in the worker, and the results laid out.
+async function keystrokes(browser) {
+  const page = await browser.newPage();
+  await page.navigate(`${designerUrl}#${typedDesign}`);
+  await waitFor(page, `document.documentElement.dataset.state === 'done'`, 'the first results');
+  const times = [];
+  for (const loss of typedLosses) {
+    times.push(await page.evaluate(`new Promise((resolveShown) => {
+      const root = document.documentElement;
+      const input = document.getElementById('option-loss');
+      const typedAt = performance.now();
+      const watcher = new MutationObserver(() => {
+        if (root.dataset.state !== 'done' && root.dataset.state !== 'refused') return;
+        watcher.disconnect();
+        requestAnimationFrame(() => resolveShown(performance.now() - typedAt));
+      });
+      watcher.observe(root, { attributes: true, attributeFilter: ['data-state'] });
+      input.value = ${JSON.stringify(loss)};
+      input.dispatchEvent(new Event('input'));
+    })`));
+  }
+  await page.send('Page.close');
+  if (process.env.VELKARO_BENCH_EACH) console.log(typedLosses.map((loss, i) => `${loss}: ${times[i].toFixed(1)}`).join(', '));
+  const figure = median(times);
+  console.log(`figure: the designer's results ${figure.toFixed(1)} ms after a keystroke, to the frame that shows them ` +
+    `(median of ${times.length} keystrokes into --loss of #${typedDesign}, from ${Math.min(...times).toFixed(1)} to ` +
+    `${Math.max(...times).toFixed(1)} ms; target < ${keystrokeBudgetMs} ms)`);
+  return figure < keystrokeBudgetMs;
+}
+
 async function idle(browser) {
   const page = await browser.newPage();
   await page.navigate(`${designerUrl}#${idleDesign}`);
@@ -119,6 +156,7 @@ let kept = true;
 try {
   kept = siteSize() && kept;
   kept = (await startUp(browser)) && kept;
+  kept = (await keystrokes(browser)) && kept;
   kept = (await idle(browser)) && kept;
 } finally {
   await browser.close();

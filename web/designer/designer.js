@@ -42,6 +42,8 @@
   // Options whose run can take seconds; the form's results come first
   // without them, and then from a Web Worker with them.
   const slowOptions = ['--yield'];
+  // The options that give a pad a chip model, with which it has a response to plot.
+  const chipModelOptions = ['--chip', '--parasitics', '--up-to'];
   // The page asks for every format itself; a link does not choose one.
   const pageOwnedOptions = ['--format'];
   // The names the page gives the files it asks the command line to write.
@@ -50,6 +52,7 @@
     '--spice-testbench': 'velkaro-testbench.cir',
     '--touchstone': 'velkaro.s2p',
     '--svg': 'velkaro.svg',
+    '--plot': 'velkaro-plot.svg',
     '--bom': 'velkaro-bom.csv',
   };
   // The downloads' buttons are named by their options, but for these.
@@ -171,49 +174,72 @@
 
   // ---- runs ----
 
-  // The long runs: a Web Worker made from this page's own engine, since a
-  // page opened from disk may not load a worker from a file.
+  // The runs go to Web Workers made from this page's own engine, since a page
+  // opened from disk may not load a worker from a file. A message is a list
+  // of runs, done one after the other; its answer is their outcomes.
   function workerSource() {
     const workerMain = function () {
       const engine = createVelkaroEngine();
       self.onmessage = (event) => {
-        engine.then((ready) => self.postMessage({ id: event.data.id, outcome: ready.runCommandLine(event.data.words) }));
+        engine.then((ready) => self.postMessage({
+          id: event.data.id, outcomes: event.data.runs.map((words) => ready.runCommandLine(words)),
+        }));
       };
     };
     return `var _scriptDir;\nvar createVelkaroEngine = ${createVelkaroEngine.toString()};\n(${workerMain.toString()})();\n`;
   }
 
-  class LongRuns {
+  let workerUrl = null;
+
+  // One worker and the run it is on: a new run drops the one under way, and
+  // a fresh worker starts at once, so that the next run finds its engine ready.
+  class Runs {
     constructor() {
       this.worker = null;
-      this.url = null;
       this.pending = null;
       this.nextId = 1;
     }
 
-    run(words) {
-      this.cancel();
-      if (!this.worker) {
-        this.url = this.url || URL.createObjectURL(new Blob([workerSource()], { type: 'text/javascript' }));
-        this.worker = new Worker(this.url);
-        this.worker.onmessage = (event) => {
-          const pending = this.pending;
-          if (pending && pending.id === event.data.id) {
-            this.pending = null;
-            pending.resolve(event.data.outcome);
-          }
-        };
-        this.worker.onerror = (event) => {
-          const pending = this.pending;
+    // Starts the worker ahead of its first run; `rehearsal`, a run whose
+    // outcome nobody waits for, has the browser compile the engine's busiest
+    // code for speed before the first keystroke needs it.
+    warm(rehearsal = null) {
+      if (this.worker) return;
+      workerUrl = workerUrl || URL.createObjectURL(new Blob([workerSource()], { type: 'text/javascript' }));
+      this.worker = new Worker(workerUrl);
+      this.worker.onmessage = (event) => {
+        const pending = this.pending;
+        if (pending && pending.id === event.data.id) {
           this.pending = null;
-          this.stop();
-          if (pending) pending.reject(new Error(event.message || 'the run failed'));
-        };
+          pending.resolve(event.data.outcomes);
+        }
+      };
+      this.worker.onerror = (event) => {
+        const pending = this.pending;
+        this.pending = null;
+        this.stop();
+        if (pending) pending.reject(new Error(event.message || 'the run failed'));
+      };
+      if (rehearsal) {
+        // Under way like any run, so that a keystroke drops it.
+        const id = this.nextId++;
+        this.pending = { id, resolve: () => {}, reject: () => {} };
+        this.worker.postMessage({ id, runs: rehearsal });
       }
+    }
+
+    run(words) {
+      return this.runEach([words]).then((outcomes) => outcomes && outcomes[0]);
+    }
+
+    // The outcomes of several runs, in order; null when a newer run or a cancel dropped them.
+    runEach(runs) {
+      this.cancel();
+      this.warm();
       const id = this.nextId++;
       return new Promise((resolve, reject) => {
         this.pending = { id, resolve, reject };
-        this.worker.postMessage({ id, words });
+        this.worker.postMessage({ id, runs });
       });
     }
 
@@ -221,12 +247,13 @@
       return this.pending !== null;
     }
 
-    // Ends the run under way, if any: its worker goes, and the next run starts another.
+    // Ends the run under way, if any: its worker goes, and another starts.
     cancel() {
       if (!this.pending) return;
       const pending = this.pending;
       this.pending = null;
       this.stop();
+      this.warm();
       pending.resolve(null);
     }
 
@@ -608,7 +635,9 @@
     constructor(engine) {
       this.engine = engine;
       this.figures = new FigureWriter(engine);
-      this.longRuns = new LongRuns();
+      // The results of each keystroke, and the long runs beside them.
+      this.designRuns = new Runs();
+      this.longRuns = new Runs();
       this.commands = engine.commands();
       this.command = defaultCommand;
       this.controls = [];
@@ -627,7 +656,11 @@
     start() {
       this.buildCommandChoice();
       this.buildForm();
-      this.restoreFromLink();
+      // The first results come from the page's own engine; the worker that
+      // computes the next ones starts once they are shown, with their runs.
+      this.restoreFromLink({ inPage: true });
+      const shown = this.lastOutcome;
+      setTimeout(() => this.designRuns.warm(shown && shown.words ? this.resultsRuns(shown.words) : null));
       // Enter in a field keeps the page: the results follow the typing already.
       $('form').addEventListener('submit', (event) => event.preventDefault());
       $('copy-command').addEventListener('click', () => this.copy($('command').textContent, 'The command is copied.'));
@@ -783,7 +816,7 @@
       }
     }
 
-    restoreFromLink() {
+    restoreFromLink({ inPage = false } = {}) {
       const { command, pairs, problems } = wordsFromFragment(location.hash, this.commands);
       if (command !== this.command) this.useCommand(command);
       this.showCommandChoice();
@@ -801,12 +834,13 @@
       }
       this.linkProblems = problems;
       this.fillForm(nothingGiven ? samples[command] || [] : taken);
-      this.changed();
+      this.changed({ inPage });
     }
 
     // ---- running ----
 
-    changed() {
+    // `inPage`: computes in the page's own thread rather than the worker.
+    changed({ inPage = false } = {}) {
       const pairs = this.formPairs();
       const generation = ++this.generation;
       this.shownFragment = fragmentFromWords(this.command, pairs);
@@ -818,13 +852,26 @@
         return;
       }
       const quickPairs = this.withoutSlowOptions(pairs);
-      this.showOutcome(this.runForResults(asWords(this.command, quickPairs)), quickPairs.length < pairs.length);
-      if (quickPairs.length < pairs.length) {
-        this.startLongRun(words, generation);
-      } else {
-        this.longRuns.cancel();
-        this.showProgress(false);
+      const partial = quickPairs.length < pairs.length;
+      const runs = this.resultsRuns(asWords(this.command, quickPairs));
+      const show = (outcomes) => {
+        if (!outcomes || generation !== this.generation) return;
+        this.showOutcome(this.resultsOutcome(quickPairs, outcomes), partial);
+        if (partial) {
+          this.startLongRun(words, generation);
+        } else {
+          this.longRuns.cancel();
+          this.showProgress(false);
+        }
+      };
+      if (inPage) {
+        show(runs.map((run) => this.engine.runCommandLine(run)));
+        return;
       }
+      // A standard-value search can take seconds: the form never waits for
+      // it, and the next keystroke drops it.
+      document.documentElement.dataset.state = 'working';
+      this.designRuns.runEach(runs).then(show, (error) => this.runFailed(error, generation));
     }
 
     // The pairs without the slow options and those that need them.
@@ -844,15 +891,41 @@
       return pairs.filter(([name]) => !dropped.has(name));
     }
 
-    runForResults(words) {
-      const outcome = this.engine.runCommandLine([...words, '--format', 'json']);
-      outcome.words = words;
-      outcome.schematics = [];
-      if (outcome.status !== usageError && outcome.stdout !== '') {
-        const drawn = this.engine.runCommandLine([...words, '--svg', exportFileNames['--svg']]);
-        if (drawn.status !== usageError) outcome.schematics = drawn.files;
+    // The runs of the results: their JSON and schematics in one, and with a
+    // chip model and its frequencies the plot of their response apart, since
+    // a plot refuses more pads than a run makes.
+    resultsRuns(words) {
+      const runs = [[...words, '--format', 'json', '--svg', exportFileNames['--svg']]];
+      if (this.plotsResponse(words)) runs.push([...words, '--plot', exportFileNames['--plot']]);
+      return runs;
+    }
+
+    plotsResponse(words) {
+      const given = (name) => words.includes(name) || words.some((word) => word.startsWith(`${name}=`));
+      return given('--frequencies') && chipModelOptions.some(given) && this.commandNamed(this.command).options
+        .some((option) => option.name === '--plot');
+    }
+
+    resultsOutcome(pairs, [outcome, plotted]) {
+      outcome.words = asWords(this.command, pairs);
+      outcome.schematics = outcome.status === usageError ? [] : outcome.files;
+      outcome.plot = null;
+      outcome.plotNotices = [];
+      if (plotted && plotted.status !== usageError) {
+        const plot = plotted.files.find((file) => file.name === exportFileNames['--plot']);
+        outcome.plot = plot ? plot.bytes : null;
+        // What the plot's run says beyond the results' own: why it drew none.
+        const said = new Set(outcome.stderr.split('\n'));
+        outcome.plotNotices = plotted.stderr.split('\n').filter((line) => line !== '' && !said.has(line));
       }
       return outcome;
+    }
+
+    runFailed(error, generation) {
+      if (generation !== this.generation) return;
+      this.showProgress(false);
+      document.documentElement.dataset.state = 'done';
+      $('run-notice').textContent = `The run failed: ${error.message}`;
     }
 
     // `drawn`: the run draws the schematics too, in place of those shown.
@@ -867,6 +940,8 @@
         const shown = this.lastOutcome;
         outcome.words = words;
         outcome.schematics = drawn ? outcome.files : shown ? shown.schematics : [];
+        outcome.plot = shown ? shown.plot : null;
+        outcome.plotNotices = shown ? shown.plotNotices : [];
         outcome.seconds = (performance.now() - started) / 1000;
         this.showOutcome(outcome, false);
       }, (error) => {
@@ -985,8 +1060,7 @@
       const networks = results.networks || [];
       networks.forEach((network, index) => {
         const article = element('article', { className: 'pad' });
-        const loss = network.wanted_loss_db;
-        const title = padName(network.type) + (typeof loss === 'number' ? ` for ${this.figures.text(loss, unitOfKey('loss_db'))}` : '');
+        const title = this.padTitle(network);
         article.append(element('h3', { text: title }));
         const schematic = schematicFor(drawn, networks, index);
         if (schematic) {
@@ -1003,8 +1077,44 @@
         article.append(this.figures.list(rest));
         parts.push(article);
       });
+      if (outcome.plot || outcome.plotNotices.length > 0) parts.push(this.responsePlot(networks, outcome));
       parts.push(this.runTime(outcome));
       return parts;
+    }
+
+    // "T pad for 10 dB", as the text output heads a pad.
+    padTitle(network) {
+      const loss = network.wanted_loss_db;
+      return padName(network.type) + (typeof loss === 'number' ? ` for ${this.figures.text(loss, unitOfKey('loss_db'))}` : '');
+    }
+
+    // The run's plot of every pad's response, as an image whose text says how
+    // far each pad is good; wider than a phone, it scrolls in its own box.
+    responsePlot(networks, outcome) {
+      const article = element('article', { className: 'response', 'aria-labelledby': 'response-title' });
+      article.append(element('h3', { id: 'response-title', text: 'Loss and return loss against frequency' }));
+      for (const notice of outcome.plotNotices) article.append(element('p', { className: 'word', text: notice }));
+      if (!outcome.plot) return article;
+      const image = element('img', {
+        className: 'plot', alt: this.plotDescription(networks),
+        src: `data:image/svg+xml;charset=utf-8,${encodeURIComponent(outcome.plot)}`,
+      });
+      article.append(element('div', { className: 'table-frame scrolls', role: 'region', 'aria-label': 'The plot', tabindex: '0' },
+        [image]));
+      return article;
+    }
+
+    // "Loss and return loss against frequency: T pad for 10 dB good to 3.6887 GHz (limited by rl2); ..."
+    plotDescription(networks) {
+      const hertz = unitOfKey('to_hz');
+      const reaches = networks.filter((network) => network.usable).map((network) => {
+        const title = this.padTitle(network);
+        const { to_hz: toHz, limited_by: limitedBy } = network.usable;
+        const reach = toHz === null ? `good beyond ${this.figures.text(searchTopHz, hertz)}`
+          : `good to ${this.figures.text(toHz, hertz)} (limited by ${limitedBy})`;
+        return `${title} ${reach}`;
+      });
+      return `Loss and return loss against frequency: ${reaches.join('; ')}`;
     }
 
     // Always there, so that its line is kept while the long run goes on.
@@ -1020,7 +1130,7 @@
         return [...lines, ...new StepResults(this.figures).valueLines(this.results)].join('\n') + '\n';
       }
       for (const network of (this.results && this.results.networks) || []) {
-        lines.push(padName(network.type));
+        lines.push(this.padTitle(network));
         for (const resistor of network.resistors || []) {
           const chosen = resistor.chosen_ohm !== undefined ? `  chosen ${this.figures.text(resistor.chosen_ohm, unitOfKey('ohm'))}` : '';
           lines.push(`  ${resistor.name}  ${this.figures.text(resistor.ohm, unitOfKey('ohm'))}${chosen}`);
@@ -1042,28 +1152,36 @@
       const pairs = this.formPairs();
       const words = [...asWords(this.command, pairs), ...extraWords];
       const quick = !commandsRunInWorker.includes(this.command) && this.withoutSlowOptions(pairs).length === pairs.length;
-      if (quick) return Promise.resolve(this.engine.runCommandLine(words));
-      // The worker does one run at a time: the results' run that this one
+      const runs = quick ? this.designRuns : this.longRuns;
+      // A worker does one run at a time: the results' run that this one
       // drops starts again once the file is made.
-      const resultsDropped = this.longRuns.busy();
-      this.showProgress(true);
-      return this.longRuns.run(words).then((outcome) => {
-        this.showProgress(false);
+      const resultsDropped = runs.busy();
+      if (!quick) this.showProgress(true);
+      return runs.run(words).then((outcome) => {
+        if (!quick) this.showProgress(false);
         if (resultsDropped) this.changed();
         return outcome;
       });
     }
 
     async download(option) {
+      this.making(exportFileName(option));
       const outcome = await this.runFull([option.name, exportFileName(option)]);
       if (!outcome) return;
       this.offer(outcome, outcome.files.map((file) => [file.name, file.bytes, 'text/plain']));
     }
 
     async downloadFormat(format, name, type) {
+      this.making(name);
       const outcome = await this.runFull(['--format', format]);
       if (!outcome) return;
       this.offer(outcome, [[name, outcome.stdout, type]]);
+    }
+
+    // The files of the last download go while the next is made, in the worker.
+    making(name) {
+      $('files').replaceChildren();
+      $('run-notice').textContent = `Making ${name}\u2026`;
     }
 
     offer(outcome, files) {

@@ -24,6 +24,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 const keystrokeTargetMs = 50;
 const phone = { width: 390, height: 844 };
 const smallestTouchTargetPx = 44;
+// The plot's 13 px text stays 10 px or more.
+const smallestPlotScale = 0.75;
 
 function parseArguments(argv) {
   const options = {};
@@ -466,11 +468,22 @@ async function typingUpdatesResultsAndLink(browser) {
   check(focused.id === 'option-type', `Tab from --loss went to ${focused.id}`);
   check(focused.outline !== 'none' && focused.width >= 2, `the focus on ${focused.id} is not visible (${focused.outline} ${focused.width}px)`);
 
-  // Results follow each keystroke: the time from the input to the results in the page.
+  // Results follow each keystroke: the time from the input to the frame that shows its results.
   const times = [];
-  for (const loss of ['1', '12', '12.5', '3', '30']) {
-    times.push(await page.evaluate(`(() => { const input = document.getElementById('option-loss'); const start = performance.now();
-      input.value = ${JSON.stringify(loss)}; input.dispatchEvent(new Event('input')); return performance.now() - start; })()`));
+  for (const loss of ['1', '12', '10', '3', '30']) {
+    times.push(await page.evaluate(`new Promise((resolveShown) => {
+      const root = document.documentElement;
+      const input = document.getElementById('option-loss');
+      const typedAt = performance.now();
+      const watcher = new MutationObserver(() => {
+        if (root.dataset.state !== 'done') return;
+        watcher.disconnect();
+        requestAnimationFrame(() => resolveShown(performance.now() - typedAt));
+      });
+      watcher.observe(root, { attributes: true, attributeFilter: ['data-state'] });
+      input.value = ${JSON.stringify(loss)};
+      input.dispatchEvent(new Event('input'));
+    })`));
   }
   times.sort((a, b) => a - b);
   console.log(`figure: results ${times[2].toFixed(1)} ms after a keystroke (median of ${times.length}, at most ` +
@@ -571,15 +584,148 @@ async function longRunsDoNotHoldTheForm(browser) {
   const running = await page.evaluate(`({ bar: !document.getElementById('progress').hidden,
     cancel: !document.getElementById('cancel').disabled, pads: document.querySelectorAll('#results .pad').length })`);
   check(running.bar && running.cancel && running.pads === 2, `while the long run goes on: ${JSON.stringify(running)}`);
-  const typed = await page.evaluate(`(() => { const input = document.getElementById('option-loss'); const start = performance.now();
-    input.value = '11'; input.dispatchEvent(new Event('input'));
-    return { ms: performance.now() - start, heading: document.querySelector('#results .pad h3').textContent }; })()`);
-  check(typed.heading === 'T pad for 11 dB', `typing during the long run shows ${typed.heading}`);
+  await page.evaluate(`(() => { const input = document.getElementById('option-loss');
+    input.value = '11'; input.dispatchEvent(new Event('input')); })()`);
+  const heading = await waitFor(page, `document.documentElement.dataset.state === 'partial'
+    && document.querySelector('#results .pad h3').textContent`, 'the results of the typing');
+  check(heading === 'T pad for 11 dB', `typing during the long run shows ${heading}`);
   await page.evaluate(`document.getElementById('cancel').click()`);
   const cancelled = await page.evaluate(`({ state: document.documentElement.dataset.state,
     bar: !document.getElementById('progress').hidden, busy: window.velkaroDesigner.longRuns.busy() })`);
   check(cancelled.state === 'cancelled' && !cancelled.bar && !cancelled.busy, `after cancel: ${JSON.stringify(cancelled)}`);
   await page.send('Page.close');
+}
+
+// A standard-value search of seconds (6 dB from 75 ohm to 50 ohm with a watt
+// splits two arms into pairs) runs in the worker: the keystroke returns at
+// once, and the next keystroke drops the search and shows its own results.
+async function aSlowSearchDoesNotHoldTheForm(browser) {
+  const page = await openDesigner(browser, 'ro1=75&ro2=50&loss=10&series=E96&power=30dBm');
+  await page.evaluate(`(() => {
+    window.headings = [];
+    new MutationObserver(() => { const heading = document.querySelector('#results .pad h3');
+      if (heading) window.headings.push(heading.textContent); }).observe(document.getElementById('results'), { childList: true });
+  })()`);
+  const typed = await page.evaluate(`(() => { const input = document.getElementById('option-loss');
+    input.value = '6'; input.dispatchEvent(new Event('input'));
+    return { state: document.documentElement.dataset.state, heading: document.querySelector('#results .pad h3').textContent,
+      searching: window.velkaroDesigner.designRuns.busy() }; })()`);
+  check(typed.state === 'working' && typed.heading === 'T pad for 10 dB' && typed.searching,
+    `while the search for 6 dB goes on: ${JSON.stringify(typed)}`);
+  await setValue(page, 'option-loss', '11');
+  const shown = await page.evaluate(readPage);
+  const headings = await page.evaluate('window.headings');
+  await page.send('Page.close');
+  check(/T pad for 11 dB/.test(shown.text) && shown.hash.includes('loss=11'), `after typing on: ${shown.hash}, ${shown.text.slice(0, 60)}`);
+  check(!headings.includes('T pad for 6 dB'), `the dropped search's results were shown: ${headings.join(', ')}`);
+}
+
+// With a chip model and its frequencies, the run's plot of the response is
+// among the results, as an image: velkaro's --plot file, byte for byte, with
+// each pad's reach in its text; a plot velkaro will not draw says why; no
+// frequencies, no plot.
+const plotLinks = [
+  { link: 'ro1=75&ro2=50&loss=10&chip=0603&frequencies=1MHz:6GHz:101', drawn: true },
+  { link: 'ro1=50&ro2=50&loss=20&type=t,pi,l&parasitics=L=0.5nH&frequencies=10MHz:10GHz:41&sweep=log', drawn: true },
+  { link: 'ro1=50&ro2=50&loss=1:13:1&type=t&chip=0402&frequencies=1MHz:3GHz:11', drawn: false },
+  { link: 'ro1=75&ro2=50&loss=10&chip=0603', drawn: null },
+];
+
+async function theResponsePlotIsAmongTheResults(browser) {
+  for (const { link, drawn } of plotLinks) {
+    const page = await openDesigner(browser, link);
+    const shown = await page.evaluate(`(() => {
+      const section = document.querySelector('#results .response');
+      const plot = section && section.querySelector('img.plot');
+      return { section: Boolean(section), text: section ? section.innerText : '', alt: plot ? plot.alt : null,
+        svg: plot ? decodeURIComponent(plot.src.slice(plot.src.indexOf(',') + 1)) : null,
+        markup: section ? section.querySelectorAll('svg').length : 0 };
+    })()`);
+    const words = shellWords(await page.evaluate(`document.getElementById('command').textContent`)).slice(1);
+    await page.send('Page.close');
+    if (drawn === null) {
+      check(!shown.section, `#${link}: a plot without frequencies`);
+      continue;
+    }
+    const scratch = join(workDirectory, `plot-${plotLinks.findIndex((entry) => entry.link === link)}`);
+    mkdirSync(scratch, { recursive: true });
+    const plotted = velkaro([...words, '--plot', 'velkaro-plot.svg'], scratch);
+    check(shown.section && shown.markup === 0, `#${link}: the plot is not an image among the results`);
+    if (!drawn) {
+      const refusal = plotted.stderr.split('\n').find((line) => line.startsWith('velkaro: --plot'));
+      check(refusal && shown.svg === null && shown.text.includes(refusal), `#${link}: the page says ${JSON.stringify(shown.text)}, velkaro ${refusal}`);
+      continue;
+    }
+    check(shown.svg === readFileSync(join(scratch, 'velkaro-plot.svg'), 'utf8'), `#${link}: the plot shown is not velkaro's file`);
+    // Each pad's reach as the text says it: "T pad for 10 dB" ... "good to 3.6887 GHz, limited by rl2".
+    const text = velkaro(words).stdout.toString('utf8');
+    for (const block of text.split(/\n(?=\S.*\bpad\b.* for )/).slice(1)) {
+      const title = block.split('\n')[0];
+      const [, reach, limit] = /good (to [\d.]+ \w+|beyond [\d.]+ \w+)(?:, limited by (\w+))?/.exec(block);
+      const said = `${title} good ${reach}${limit ? ` (limited by ${limit})` : ''}`;
+      check(shown.alt.includes(said), `#${link}: the plot's text ${JSON.stringify(shown.alt)} does not say "${said}"`);
+    }
+  }
+}
+
+// The copy buttons hand the clipboard what the page shows: the command as
+// shown, and each pad's (or section's) resistors, ideal and chosen, as the
+// page's tables and velkaro's text give them.
+async function copiedTextOf(page, button) {
+  return page.evaluate(`new Promise((resolveCopied) => {
+    const writeText = (text) => { resolveCopied(text); return Promise.resolve(); };
+    if (navigator.clipboard) navigator.clipboard.writeText = writeText;
+    else Object.defineProperty(navigator, 'clipboard', { value: { writeText } });
+    document.getElementById(${JSON.stringify(button)}).click();
+  })`);
+}
+
+async function theCopyButtonsCopyWhatThePageShows(browser) {
+  const padLink = 'ro1=50&ro2=75&loss=6,12&series=E24&parts=2';
+  let page = await openDesigner(browser, padLink);
+  let command = await page.evaluate(`document.getElementById('command').textContent`);
+  check(await copiedTextOf(page, 'copy-command') === command, 'the copied command is not the one shown');
+  const padValues = await copiedTextOf(page, 'copy-values');
+  const padFigures = (await page.evaluate(readPage)).figures;
+  const notice = await page.evaluate(`document.getElementById('run-notice').textContent`);
+  await page.send('Page.close');
+  // velkaro's text: each pad's heading, its arms' ideal values, and the chosen ones of its standard values.
+  const printed = velkaro(shellWords(command).slice(1)).stdout.toString('utf8');
+  const expected = [command];
+  for (const block of printed.split(/\n(?=\S.*\bpad\b.* for )/).slice(1)) {
+    const lines = block.split('\n');
+    expected.push(lines[0]);
+    const chosenFrom = lines.findIndex((line) => line.startsWith('  standard values'));
+    for (const line of lines) {
+      const [indent, arm, role, ideal] = line.split(/ {2,}/);
+      if (indent !== '' || !/^R\w+$/.test(arm ?? '') || !/^[a-z]/.test(role ?? '')) continue;
+      const chosenRow = lines.slice(chosenFrom).find((row) => row.split(/ {2,}/)[1] === arm);
+      expected.push(`  ${arm}  ${ideal}  chosen ${chosenRow.split(/ {2,}/)[3]}`);
+    }
+  }
+  check(padValues === `${expected.join('\n')}\n`, `the copied values are\n${padValues}not\n${expected.join('\n')}`);
+  check(notice === 'The values are copied.', `after copying the page says ${JSON.stringify(notice)}`);
+  const strays = padValues.split('\n').slice(1).flatMap((line) => [...figuresIn(line)]).filter((figure) => /ohm$/.test(figure)
+    && !padFigures.includes(figure));
+  check(strays.length === 0, `copied values the page does not show: ${strays.join(', ')}`);
+
+  page = await openDesigner(browser, stepLinks[2]);
+  command = await page.evaluate(`document.getElementById('command').textContent`);
+  check(await copiedTextOf(page, 'copy-command') === command, "the copied step attenuator's command is not the one shown");
+  const stepValues = await copiedTextOf(page, 'copy-values');
+  const { sections } = await page.evaluate(readStep);
+  await page.send('Page.close');
+  // The page's sections table: a section's first row opens with its number, step and type.
+  const fromTable = [command];
+  const [, ...rows] = sections;
+  const openings = rows.filter((cells) => /^\d+$/.test(cells[0])).length;
+  check(openings === 3, `the page shows ${openings} sections of 3`);
+  for (const cells of rows) {
+    const [name, , ideal, chosen] = /^\d+$/.test(cells[0]) ? cells.slice(3) : cells;
+    if (/^\d+$/.test(cells[0])) fromTable.push(`Section ${cells[0]}: ${cells[2]} ${cells[1]}`);
+    fromTable.push(`  ${name}  ${ideal}  chosen ${chosen}`);
+  }
+  check(stepValues === `${fromTable.join('\n')}\n`, `the copied step values are\n${stepValues}not\n${fromTable.join('\n')}`);
 }
 
 // New results, quick and then from the long run, move nothing on the page:
@@ -637,7 +783,8 @@ async function linksRunNoMarkup(browser) {
 // The design a colleague is sent, and a step attenuator with every column of
 // its states, whose tables and schematic scroll inside their own boxes.
 async function fitsAPhone(browser) {
-  for (const link of options.screenshot ? [links[0]] : [links[0], stepLinks[1]]) await fitsAPhoneWith(browser, link);
+  const phoneLinks = [links[0], stepLinks[1], plotLinks[0].link];
+  for (const link of options.screenshot ? [links[0]] : phoneLinks) await fitsAPhoneWith(browser, link);
 }
 
 async function fitsAPhoneWith(browser, link) {
@@ -649,11 +796,15 @@ async function fitsAPhoneWith(browser, link) {
       node.offsetParent !== null && node.getBoundingClientRect().height < ${smallestTouchTargetPx});
     return { scrollWidth: document.documentElement.scrollWidth, innerWidth: window.innerWidth,
       wide: wide.slice(0, 5).map((node) => node.tagName + '.' + node.className + ' ' + node.textContent.slice(0, 30)),
-      small: small.map((node) => node.id || node.textContent) };
+      small: small.map((node) => node.id || node.textContent),
+      plotScales: [...document.querySelectorAll('img.plot')].map((plot) => plot.getBoundingClientRect().width / plot.naturalWidth) };
   })()`);
   check(layout.scrollWidth <= phone.width, `#${link}: at ${phone.width} px the page is ${layout.scrollWidth} px wide: ${layout.wide.join('; ')}`);
   check(layout.wide.length === 0, `#${link}: at ${phone.width} px these stick out: ${layout.wide.join('; ')}`);
   check(layout.small.length === 0, `#${link}: controls too small to touch: ${layout.small.join(', ')}`);
+  const plots = link.includes('frequencies=') ? 1 : 0;
+  check(layout.plotScales.length === plots && layout.plotScales.every((scale) => scale >= smallestPlotScale),
+    `#${link}: ${layout.plotScales.length} plots of ${plots}, drawn at ${layout.plotScales.join(', ')} of their size`);
   if (options.screenshot) {
     const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(resolve(options.screenshot), Buffer.from(data, 'base64'));
@@ -667,7 +818,7 @@ async function noSeriousAccessibilityViolations(browser) {
   const axe = readFileSync(join(here, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
   const found = [];
   const pages = [['index.html', `${designerUrl}#${links[0]}`], ['index.html, a step attenuator', `${designerUrl}#${stepLinks[1]}`],
-    ['screen.html', screenUrl]];
+    ['index.html, a response plot', `${designerUrl}#${plotLinks[0].link}`], ['screen.html', screenUrl]];
   for (const [name, url] of pages) {
     const page = await browser.newPage();
     await page.navigate(url);
@@ -722,7 +873,12 @@ async function main() {
       await attempt('a step attenuator is chosen by keyboard, and each form comes back as left',
         () => choosingAStepAttenuatorByKeyboard(browser));
       await attempt('a long run goes on in a worker, with progress, and can be cancelled', () => longRunsDoNotHoldTheForm(browser));
+      await attempt('a search of seconds leaves typing free, and the next keystroke drops it',
+        () => aSlowSearchDoesNotHoldTheForm(browser));
       await attempt('new results move nothing on the page', () => resultsDoNotShiftThePage(browser));
+      await attempt("with a chip model and frequencies the response plot is among the results", () =>
+        theResponsePlotIsAmongTheResults(browser));
+      await attempt('the copy buttons copy the command and the values shown', () => theCopyButtonsCopyWhatThePageShows(browser));
       await attempt('a link with markup and script runs none of it', () => linksRunNoMarkup(browser));
       await attempt('a phone-sized window shows everything without sideways scrolling', () => fitsAPhone(browser));
       await attempt('no serious accessibility violations on either page', () => noSeriousAccessibilityViolations(browser));
