@@ -12,7 +12,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gunzipSync, gzipSync } from 'node:zlib';
-import { launchOrSkip } from '../tests/e2e/browser/devtools.mjs';
+import { launchOrSkip, wait, waitFor as waitInPage } from '../tests/e2e/browser/devtools.mjs';
 
 const startUpLoads = 7;
 const startUpBudgetMs = 300;
@@ -37,18 +37,8 @@ if (siteArgument < 0 || !process.argv[siteArgument + 1]) {
 const site = resolve(process.argv[siteArgument + 1]);
 const designerUrl = pathToFileURL(join(site, 'index.html')).href;
 
-function wait(ms) {
-  return new Promise((resolveWait) => setTimeout(resolveWait, ms));
-}
-
-async function waitFor(page, expression, what) {
-  const deadline = Date.now() + waitTimeoutMs;
-  for (;;) {
-    const value = await page.evaluate(expression);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${waitTimeoutMs} ms`);
-    await wait(10);
-  }
+function waitFor(page, expression, what) {
+  return waitInPage(page, expression, what, { timeoutMs: waitTimeoutMs, pollMs: 10 });
 }
 
 function median(values) {

@@ -16,7 +16,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launchOrSkip } from './devtools.mjs';
+import { TestRun, check, launchOrSkip, wait, waitFor as waitInPage } from './devtools.mjs';
 
 const waitTimeoutMs = 20000;
 const here = dirname(fileURLToPath(import.meta.url));
@@ -51,12 +51,6 @@ if (!existsSync(join(site, 'index.html')) || !existsSync(join(site, 'screen.html
 const designerUrl = pathToFileURL(join(site, 'index.html')).href;
 const screenUrl = pathToFileURL(join(site, 'screen.html')).href;
 const workDirectory = resolve(options.work, 'designer-work');
-
-class Mismatch extends Error {}
-
-function check(condition, message) {
-  if (!condition) throw new Mismatch(message);
-}
 
 // ---- the links, and what the terminal's program makes of them ----
 
@@ -143,18 +137,8 @@ function joinedOptions(words) {
 
 // ---- the page ----
 
-function wait(ms) {
-  return new Promise((resolveWait) => setTimeout(resolveWait, ms));
-}
-
-async function waitFor(page, expression, what) {
-  const deadline = Date.now() + waitTimeoutMs;
-  for (;;) {
-    const value = await page.evaluate(expression);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Mismatch(`${what} did not happen within ${waitTimeoutMs} ms`);
-    await wait(25);
-  }
+function waitFor(page, expression, what) {
+  return waitInPage(page, expression, what, { timeoutMs: waitTimeoutMs, pollMs: 25 });
 }
 
 // The page with its results in, the long run's too.
@@ -851,16 +835,8 @@ async function main() {
   mkdirSync(workDirectory, { recursive: true });
   execFileSync(program, ['--version']);
   const browser = await launchOrSkip('the designer');
-  let failed = 0;
-  const attempt = async (name, test) => {
-    try {
-      await test();
-      console.log(`ok: ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAIL: ${name}: ${error instanceof Mismatch ? error.message : error.stack}`);
-    }
-  };
+  const tests = new TestRun();
+  const { attempt } = tests;
   try {
     if (options.screenshot) {
       await attempt('a phone-sized window', () => fitsAPhone(browser));
@@ -888,8 +864,7 @@ async function main() {
     await browser.close();
     rmSync(workDirectory, { recursive: true, force: true });
   }
-  console.log(failed === 0 ? 'designer tests: all passed' : `designer tests: ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  tests.exit('designer tests');
 }
 
 await main();

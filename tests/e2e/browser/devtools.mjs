@@ -179,6 +179,56 @@ export class Page {
   }
 }
 
+// A difference a test found, as against a fault in the test itself: it is
+// reported by its message alone.
+export class Mismatch extends Error {}
+
+export function check(condition, message) {
+  if (!condition) throw new Mismatch(message);
+}
+
+export function wait(ms) {
+  return new Promise((resolveWait) => setTimeout(resolveWait, ms));
+}
+
+// The value of `expression` in the page once it is true, asked every `pollMs`.
+export async function waitFor(page, expression, what, { timeoutMs, pollMs }) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await page.evaluate(expression);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Mismatch(`${what} did not happen within ${timeoutMs} ms`);
+    await wait(pollMs);
+  }
+}
+
+// Named tests run one after another, each reported as ok or FAIL; `only`
+// runs those whose names hold it.
+export class TestRun {
+  constructor({ only } = {}) {
+    this.only = only;
+    this.failed = 0;
+    this.attempt = this.attempt.bind(this);
+  }
+
+  async attempt(name, test) {
+    if (this.only && !name.includes(this.only)) return;
+    try {
+      await test();
+      console.log(`ok: ${name}`);
+    } catch (error) {
+      ++this.failed;
+      console.log(`FAIL: ${name}: ${error instanceof Mismatch ? error.message : error.stack}`);
+    }
+  }
+
+  // Says how the run went, as `what`, and ends the process with its status.
+  exit(what) {
+    console.log(this.failed === 0 ? `${what}: all passed` : `${what}: ${this.failed} failed`);
+    process.exit(this.failed === 0 ? 0 : 1);
+  }
+}
+
 // Chromium, or, where it cannot start here, the process ends with the
 // skipped status, saying what is left untested and why.
 export async function launchOrSkip(untested) {

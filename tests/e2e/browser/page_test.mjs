@@ -24,7 +24,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, wri
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { launchOrSkip } from './devtools.mjs';
+import { Mismatch, TestRun, launchOrSkip } from './devtools.mjs';
 
 const waitTimeoutMs = 5000;
 const startUpLoads = 7;
@@ -208,8 +208,6 @@ async function openPage(browser, { moment, clearStorage = true, storage } = {}) 
 }
 
 // ---- comparing ----
-
-class Mismatch extends Error {}
 
 function compareCells(what, page, expected) {
   const differences = [];
@@ -998,17 +996,8 @@ async function screenshot(browser, file) {
 
 async function main() {
   const browser = await launchOrSkip('the page');
-  let failed = 0;
-  const attempt = async (name, test) => {
-    if (options.only && !name.includes(options.only)) return;
-    try {
-      await test();
-      console.log(`ok: ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAIL: ${name}: ${error instanceof Mismatch ? error.message : error.stack}`);
-    }
-  };
+  const tests = new TestRun({ only: options.only });
+  const { attempt } = tests;
   try {
     if (options.screenshot) {
       await screenshot(browser, resolve(options.screenshot));
@@ -1041,8 +1030,7 @@ async function main() {
     await browser.close();
     rmSync(workDirectory, { recursive: true, force: true });
   }
-  console.log(failed === 0 ? 'browser tests: all passed' : `browser tests: ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  tests.exit('browser tests');
 }
 
 await main();

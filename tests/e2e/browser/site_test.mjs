@@ -16,7 +16,7 @@ import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchOrSkip } from './devtools.mjs';
+import { TestRun, check, launchOrSkip, waitFor as waitInPage } from './devtools.mjs';
 
 const waitTimeoutMs = 20000;
 const serverStartTimeoutMs = 10000;
@@ -42,24 +42,8 @@ if (!existsSync(join(site, 'index.html')) || !existsSync(join(site, 'screen.html
 }
 const siteFiles = new Set(readdirSync(site));
 
-class Mismatch extends Error {}
-
-function check(condition, message) {
-  if (!condition) throw new Mismatch(message);
-}
-
-function wait(ms) {
-  return new Promise((resolveWait) => setTimeout(resolveWait, ms));
-}
-
-async function waitFor(page, expression, what) {
-  const deadline = Date.now() + waitTimeoutMs;
-  for (;;) {
-    const value = await page.evaluate(expression);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Mismatch(`${what} did not happen within ${waitTimeoutMs} ms`);
-    await wait(20);
-  }
+function waitFor(page, expression, what) {
+  return waitInPage(page, expression, what, { timeoutMs: waitTimeoutMs, pollMs: 20 });
 }
 
 // ---- the static server ----
@@ -197,16 +181,8 @@ async function aBrowserThatCannotUnpack(browser) {
 async function main() {
   const browser = await launchOrSkip('the site from disk and from a server');
   const served = serveSite();
-  let failed = 0;
-  const attempt = async (name, test) => {
-    try {
-      await test();
-      console.log(`ok: ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAIL: ${name}: ${error instanceof Mismatch ? error.message : error.stack}`);
-    }
-  };
+  const tests = new TestRun();
+  const { attempt } = tests;
   try {
     await attempt('the WebAssembly is inside the scripts', async () => noWebAssemblyBesideTheScripts());
     await attempt('both pages show the same opened from disk and served, and ask for no other file',
@@ -217,8 +193,7 @@ async function main() {
     served.stop();
     await browser.close();
   }
-  console.log(failed === 0 ? 'site tests: all passed' : `site tests: ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  tests.exit('site tests');
 }
 
 await main();
