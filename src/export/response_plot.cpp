@@ -1,5 +1,6 @@
 #include "export/response_plot.hpp"
 
+#include "export/svg_text.hpp"
 #include "text/engineering_notation.hpp"
 
 #include <algorithm>
@@ -47,24 +48,10 @@ std::string pixels(double value)
     return shown;
 }
 
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string textElement(double x, double y, const std::string& content, const std::string& attributes = "")
 {
-    return "<text x=\"" + pixels(x) + "\" y=\"" + pixels(y) + "\"" + attributes + ">" + escaped(content) + "</text>\n";
+    return "<text x=\"" + pixels(x) + "\" y=\"" + pixels(y) + "\"" + attributes + ">" + svgEscaped(content) +
+        "</text>\n";
 }
 
 std::string line(double x1, double y1, double x2, double y2, const std::string& attributes)
@@ -210,7 +197,7 @@ std::string frame(const Panel& panel, bool frequencyLabels)
     const double middle = (top + bottom) / 2;
     svg += "<text x=\"" + pixels(plotLeft - 55) + "\" y=\"" + pixels(middle) +
         "\" text-anchor=\"middle\" transform=\"rotate(-90 " + pixels(plotLeft - 55) + " " + pixels(middle) + ")\">" +
-        escaped(panel.title) + "</text>\n";
+        svgEscaped(panel.title) + "</text>\n";
     return svg;
 }
 
@@ -316,7 +303,7 @@ std::string responsePlot(const std::vector<PlottedPad>& pads, FrequencyScale sca
         pixels(pageHeight) + "\" viewBox=\"0 0 " + pixels(pageWidth) + " " + pixels(pageHeight) +
         "\" font-family=\"sans-serif\" font-size=\"" + std::to_string(fontSize) + "\">\n";
     svg += "<title>Loss and return loss against frequency</title>\n";
-    svg += "<desc>" + escaped(provenanceLine(provenance)) + "</desc>\n";
+    svg += "<desc>" + svgEscaped(provenanceLine(provenance)) + "</desc>\n";
     svg += "<defs>\n" + clipPath("loss-panel", loss) + clipPath("return-panel", returns) + "</defs>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     svg += textElement(plotLeft, 35, "Loss and return loss against frequency",

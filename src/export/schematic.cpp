@@ -1,6 +1,7 @@
 #include "export/schematic.hpp"
 
 #include "export/number_text.hpp"
+#include "export/svg_text.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -354,21 +355,6 @@ Drawing drawingOf(const ExportedPad& exported)
 
 // ---- The drawing as SVG text.
 
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string anchorName(Anchor anchor)
 {
     switch (anchor) {
@@ -389,7 +375,7 @@ std::string textElement(const Text& text)
         element += " font-weight=\"bold\"";
     if (text.style == Style::Symbol)
         element += " font-family=\"DejaVu Serif, Times New Roman, serif\" font-style=\"italic\"";
-    return element + ">" + escaped(text.text) + "</text>\n";
+    return element + ">" + svgEscaped(text.text) + "</text>\n";
 }
 
 std::string circles(const std::vector<Point>& points, double radius, const std::string& fill)
@@ -411,9 +397,9 @@ std::string svgText(const Drawing& drawing, const Provenance& provenance)
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + exactNumber(printedWidthMm) + "mm\" height=\"" +
         exactNumber(heightMm) + "mm\" viewBox=\"0 0 " + exactNumber(canvasWidth) + " " + exactNumber(drawing.height) +
         "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"" + exactNumber(fontSize) + "\">\n";
-    svg += "<title>" + escaped(drawing.title) + "</title>\n";
-    svg += "<desc>" + escaped(provenanceLine(provenance)) + "</desc>\n";
-    svg += "<metadata>" + escaped(provenanceLine(provenance)) + "</metadata>\n";
+    svg += "<title>" + svgEscaped(drawing.title) + "</title>\n";
+    svg += "<desc>" + svgEscaped(provenanceLine(provenance)) + "</desc>\n";
+    svg += "<metadata>" + svgEscaped(provenanceLine(provenance)) + "</metadata>\n";
     svg += "<rect x=\"0\" y=\"0\" width=\"" + exactNumber(canvasWidth) + "\" height=\"" + exactNumber(drawing.height) +
         "\" fill=\"" + paper + "\"/>\n";
     svg += "<g fill=\"none\" stroke=\"" + std::string(ink) +
