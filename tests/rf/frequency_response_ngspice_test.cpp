@@ -22,7 +22,9 @@
 #include <vector>
 
 using namespace velkaro::rf;
+using velkaro::testing::portVoltage;
 using velkaro::testing::ScratchDirectory;
+using velkaro::testing::spiceNumber;
 
 namespace {
 
@@ -68,13 +70,6 @@ std::map<std::string, std::pair<std::string, std::string>> drawing(PadType type,
     }
 }
 
-std::string number(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 ArmBuild pairOf(Arms arms, double ohm)
 {
     switch (arms) {
@@ -113,30 +108,12 @@ std::map<std::string, double> simulate(const MountedPad& mounted, bool fromPort1
     const double otherOhm = fromPort1 ? mounted.pad.ro2 : mounted.pad.ro1;
     std::ostringstream bench;
     bench << "mounted pad\n" << padNetlist(mounted);
-    bench << "VS src 0 dc 0 ac 1\nRS src " << driven << " " << number(drivenOhm) << "\n";
-    bench << "RL " << other << " 0 " << number(otherOhm) << "\n.control\nset numdgt=17\n";
-    for (std::size_t k = 0; k < frequencies.size(); ++k) {
-        const std::string f = number(frequencies[k]), index = std::to_string(k);
-        bench << "ac lin 1 " << f << " " << f << "\n";
-        for (const char* port : {"p1", "p2"})
-            bench << "let re" << port << "k" << index << " = real(v(" << port << "))\n"
-                  << "let im" << port << "k" << index << " = imag(v(" << port << "))\n"
-                  << "print re" << port << "k" << index << " im" << port << "k" << index << "\n";
-    }
-    // Without an analysis line of its own, ngspice would end with status 1 though the runs succeeded.
-    bench << "quit 0\n.endc\n.end\n";
+    bench << "VS src 0 dc 0 ac 1\nRS src " << driven << " " << spiceNumber(drivenOhm) << "\n";
+    bench << "RL " << other << " 0 " << spiceNumber(otherOhm) << "\n";
+    bench << velkaro::testing::acPortVoltages(frequencies) << ".end\n";
     const velkaro::testing::NgspiceRun run = velkaro::testing::runNgspice(scratch.path(), bench.str());
     EXPECT_EQ(run.status, 0) << run.printed;
     return run.figures;
-}
-
-Complex voltage(const std::map<std::string, double>& figures, const std::string& port, std::size_t k)
-{
-    const std::string index = std::to_string(k);
-    const auto re = figures.find("re" + port + "k" + index), im = figures.find("im" + port + "k" + index);
-    if (re == figures.end() || im == figures.end())
-        throw std::runtime_error("v(" + port + ") not printed at frequency " + index);
-    return {re->second, im->second};
 }
 
 void expectAgree(Complex engine, Complex oracle, const char* what, double frequency)
@@ -169,10 +146,10 @@ TEST_P(AgainstNgspice, SParametersAgree)
     const ResponseSolver solver(mounted);
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
         const ComplexSParameters s = solver.sParametersAt(frequencies[k]);
-        expectAgree(s.s11, 2.0 * voltage(forward, "p1", k) - 1.0, "s11", frequencies[k]);
-        expectAgree(s.s21, 2.0 * voltage(forward, "p2", k) * root, "s21", frequencies[k]);
-        expectAgree(s.s12, 2.0 * voltage(reverse, "p1", k) / root, "s12", frequencies[k]);
-        expectAgree(s.s22, 2.0 * voltage(reverse, "p2", k) - 1.0, "s22", frequencies[k]);
+        expectAgree(s.s11, 2.0 * portVoltage(forward, "p1", k) - 1.0, "s11", frequencies[k]);
+        expectAgree(s.s21, 2.0 * portVoltage(forward, "p2", k) * root, "s21", frequencies[k]);
+        expectAgree(s.s12, 2.0 * portVoltage(reverse, "p1", k) / root, "s12", frequencies[k]);
+        expectAgree(s.s22, 2.0 * portVoltage(reverse, "p2", k) - 1.0, "s22", frequencies[k]);
     }
 }
 

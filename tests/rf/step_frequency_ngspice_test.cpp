@@ -20,19 +20,14 @@
 #include <vector>
 
 using namespace velkaro::rf;
+using velkaro::testing::portVoltage;
 using velkaro::testing::ScratchDirectory;
+using velkaro::testing::spiceNumber;
 
 namespace {
 
 constexpr double agreement = 1e-6;
 const std::vector<double> frequencies = {1e6, 1e9, 5e9, 20e9};
-
-std::string number(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
 
 // The cascade of a state: the switches' resistors and each section's parts.
 class Netlist : public velkaro::testing::MountedNetlist {
@@ -107,25 +102,15 @@ TEST(StepStatesAtFrequency, AgreeWithNgspiceOnEveryState)
     for (unsigned code = 0; code < stateCount(attenuator); ++code) {
         std::ostringstream bench;
         bench << "state\n" << stateNetlist(attenuator, sections, code);
-        bench << "VS src 0 dc 0 ac 1\nRS src p1 50\nRL p2 0 50\n.control\nset numdgt=17\n";
-        for (std::size_t k = 0; k < frequencies.size(); ++k) {
-            const std::string f = number(frequencies[k]), index = std::to_string(k);
-            bench << "ac lin 1 " << f << " " << f << "\n";
-            for (const char* port : {"p1", "p2"})
-                bench << "let re" << port << "k" << index << " = real(v(" << port << "))\n"
-                      << "let im" << port << "k" << index << " = imag(v(" << port << "))\n"
-                      << "print re" << port << "k" << index << " im" << port << "k" << index << "\n";
-        }
-        bench << "quit 0\n.endc\n.end\n";
+        bench << "VS src 0 dc 0 ac 1\nRS src p1 50\nRL p2 0 50\n";
+        bench << velkaro::testing::acPortVoltages(frequencies) << ".end\n";
         const auto run = velkaro::testing::runNgspice(scratch.path(), bench.str());
         ASSERT_EQ(run.status, 0) << run.printed;
         for (std::size_t k = 0; k < frequencies.size(); ++k) {
-            const std::string index = std::to_string(k);
-            const Complex v1{run.figures.at("rep1k" + index), run.figures.at("imp1k" + index)};
-            const Complex v2{run.figures.at("rep2k" + index), run.figures.at("imp2k" + index)};
+            const Complex v1 = portVoltage(run.figures, "p1", k), v2 = portVoltage(run.figures, "p2", k);
             // A 1 V source behind a matched termination: S11 = 2 V1 - 1, S21 = 2 V2.
             const ResponsePoint point = solver.stateAt(code, frequencies[k]);
-            SCOPED_TRACE("state " + std::to_string(code) + " at " + number(frequencies[k]) + " Hz");
+            SCOPED_TRACE("state " + std::to_string(code) + " at " + spiceNumber(frequencies[k]) + " Hz");
             EXPECT_NEAR(point.s.s11.real(), (2.0 * v1 - 1.0).real(), agreement);
             EXPECT_NEAR(point.s.s11.imag(), (2.0 * v1 - 1.0).imag(), agreement);
             EXPECT_NEAR(point.s.s21.real(), (2.0 * v2).real(), agreement);

@@ -5,20 +5,12 @@
 // land on ground reaching it through its own return inductor.
 
 #include "rf/chip_model.hpp"
+#include "support/ngspice.hpp"
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 
 namespace velkaro::testing {
-
-// Exactly, as SPICE reads a number.
-inline std::string spiceNumber(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
 
 class MountedNetlist {
 public:
