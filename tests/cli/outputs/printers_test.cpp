@@ -6,6 +6,7 @@
 #include "cli/printer.hpp"
 #include "cli/section.hpp"
 #include "cli/structured_text.hpp"
+#include "support/csv_fields.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,8 @@
 
 using namespace velkaro;
 using namespace velkaro::cli;
+
+using velkaro::testing::csvFields;
 
 namespace {
 
@@ -38,17 +41,6 @@ std::string printed(Format format, const std::vector<NetworkReport>& networks, s
         printer->network(network);
     printer->end(closing, errors);
     return sink.text();
-}
-
-std::vector<std::string> splitLine(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    for (std::string field; std::getline(stream, field, ',');)
-        fields.push_back(field);
-    if (!line.empty() && line.back() == ',')
-        fields.emplace_back();
-    return fields;
 }
 
 } // namespace
@@ -128,8 +120,8 @@ TEST(CsvOutput, HasOneHeaderAndARowPerNetworkOfEqualWidth)
     std::getline(csv, first);
     std::getline(csv, second);
     EXPECT_FALSE(std::getline(csv, extra));
-    const std::vector<std::string> columns = splitLine(header);
-    const std::vector<std::string> hRow = splitLine(first), lRow = splitLine(second);
+    const std::vector<std::string> columns = csvFields(header);
+    const std::vector<std::string> hRow = csvFields(first), lRow = csvFields(second);
     EXPECT_EQ(hRow.size(), columns.size());
     EXPECT_EQ(lRow.size(), columns.size());
     const auto column = [&](const std::string& name) {
@@ -281,8 +273,8 @@ TEST(SectionFigures, CsvPutsEachInItsColumnAndLeavesTheRestEmpty)
     std::getline(csv, header);
     std::getline(csv, full);
     std::getline(csv, bare);
-    const std::vector<std::string> columns = splitLine(header);
-    const std::vector<std::string> row = splitLine(full), empty = splitLine(bare);
+    const std::vector<std::string> columns = csvFields(header);
+    const std::vector<std::string> row = csvFields(full), empty = csvFields(bare);
     ASSERT_EQ(row.size(), columns.size());
     ASSERT_EQ(empty.size(), columns.size());
     const auto at = [&](const std::string& name) {

@@ -3,6 +3,7 @@
 
 #include "cli/run.hpp"
 #include "cli/section.hpp"
+#include "support/csv_fields.hpp"
 
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
@@ -16,18 +17,9 @@
 using namespace velkaro;
 using namespace velkaro::cli;
 
-namespace {
+using velkaro::testing::csvFields;
 
-std::vector<std::string> csvFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    for (std::string field; std::getline(stream, field, ',');)
-        fields.push_back(field);
-    if (!line.empty() && line.back() == ',')
-        fields.emplace_back();
-    return fields;
-}
+namespace {
 
 struct SectionCase {
     rf::PadType type;
